@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vandrilo {
+
+// The value type of the object model: what a cell, a setting of a range or a
+// sheet option takes and gives. Callers build one through the named
+// constructors and ask for its kind; nothing outside variant.cpp looks at the
+// representation underneath.
+class Variant {
+public:
+    enum class Kind { Empty, Null, Boolean, Integer, Double, Date, String, Array };
+
+    // One dimension of an array: its lowest index and its element count.
+    struct Bound {
+        int32_t low = 0;
+        int32_t count = 0;
+    };
+
+    Variant() = default; // Empty
+
+    static Variant Null();
+    static Variant Boolean(bool value);
+    static Variant Integer(int64_t value);
+    static Variant Double(double value);
+    // A date as a serial number of days (the spreadsheet's day count).
+    static Variant Date(double serial);
+    static Variant String(std::u16string text);
+    static Variant Utf8(std::string_view text);
+    // A one-dimensional array indexed from low.
+    static Variant Array(std::vector<Variant> elements, int32_t low = 0);
+    // A two-dimensional array given row by row (rows x cols elements).
+    static Variant Array2D(int32_t rows, int32_t cols, std::vector<Variant> elements,
+                           int32_t lowRow = 0, int32_t lowCol = 0);
+    // An array of any number of dimensions; elements with the last index
+    // varying fastest. Missing elements read as Empty.
+    static Variant ArrayN(std::vector<Bound> bounds, std::vector<Variant> elements);
+
+    Kind kind() const;
+    bool IsEmpty() const { return kind() == Kind::Empty; }
+    bool IsNull() const { return kind() == Kind::Null; }
+    bool IsBoolean() const { return kind() == Kind::Boolean; }
+    bool IsInteger() const { return kind() == Kind::Integer; }
+    bool IsDouble() const { return kind() == Kind::Double; }
+    bool IsDate() const { return kind() == Kind::Date; }
+    bool IsString() const { return kind() == Kind::String; }
+    bool IsArray() const { return kind() == Kind::Array; }
+    // Integer, Double or Date.
+    bool IsNumber() const;
+
+    // Conversions: a Boolean reads as 1/0 (true for any non-zero number), a
+    // number as itself, a numeric text as its value; anything else as 0,
+    // false or empty text.
+    bool AsBoolean() const;
+    int64_t AsInteger() const; // doubles round to nearest
+    double AsDouble() const;
+    std::u16string AsString() const;
+
+    // Arrays: dimensions and elements. Outside an array DimCount is 0.
+    int DimCount() const;
+    Bound Dim(int dim) const;
+    // Element by absolute indexes (one per dimension); Empty outside.
+    const Variant& At(int32_t i) const;
+    const Variant& At(int32_t i, int32_t j) const;
+
+    bool operator==(const Variant& other) const;
+
+private:
+    struct NullTag {
+        bool operator==(const NullTag&) const = default;
+    };
+    struct DateValue {
+        double serial;
+        bool operator==(const DateValue&) const = default;
+    };
+    struct ArrayData {
+        std::vector<Bound> bounds;
+        std::vector<Variant> elements;
+    };
+    using Storage = std::variant<std::monostate, NullTag, bool, int64_t, double, DateValue,
+                                 std::u16string, std::shared_ptr<const ArrayData>>;
+
+    explicit Variant(Storage value) : value_(std::move(value)) {}
+    const ArrayData* array() const;
+
+    Storage value_;
+};
+
+} // namespace vandrilo

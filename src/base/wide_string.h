@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vandrilo {
+
+// All text in the object model is UTF-16. These convert at the public edges
+// where callers naturally hold UTF-8. Invalid UTF-8 bytes become U+FFFD;
+// unpaired surrogates become U+FFFD on the way out.
+std::u16string Utf8ToWide(std::string_view text);
+std::string WideToUtf8(std::u16string_view text);
+
+// Decimal text of an unsigned 32-bit number as a wide string.
+std::u16string UIntToWide(uint32_t value);
+
+} // namespace vandrilo

@@ -1,0 +1,92 @@
+"""Helpers for the real-reader checks: make samples with the library, then
+open them with olefile, xlrd and LibreOffice headless."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+
+
+def make_samples(*names):
+    """Writes the named samples into a new temporary directory and returns it."""
+    out = tempfile.mkdtemp(prefix="vandrilo-samples-")
+    subprocess.run([os.environ["VANDRILO_SAMPLES"], out, *names], check=True)
+    return out
+
+
+def libreoffice(path, fmt, outdir=None, timeout=300):
+    """Converts a file with LibreOffice headless into fmt ("pdf", "csv", ...)
+    under a fresh user profile; returns the path of the result."""
+    outdir = outdir or tempfile.mkdtemp(prefix="vandrilo-lo-")
+    profile = tempfile.mkdtemp(prefix="vandrilo-lo-profile-")
+    try:
+        subprocess.run(
+            ["soffice", "--headless", "--norestore", "--nolockcheck",
+             f"-env:UserInstallation=file://{profile}",
+             "--convert-to", fmt, "--outdir", outdir, path],
+            check=True, timeout=timeout,
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    stem = os.path.splitext(os.path.basename(path))[0]
+    ext = fmt.split(":")[0]
+    result = os.path.join(outdir, f"{stem}.{ext}")
+    if not os.path.exists(result):
+        raise AssertionError(f"LibreOffice made no {ext} from {path}")
+    return result
+
+
+def render_png(path, dpi=72):
+    """Renders the first page of a spreadsheet file as a PNG through
+    LibreOffice (to PDF) and pdftoppm; returns the PNG's path. At 72 dpi one
+    pixel is one point."""
+    pdf = libreoffice(path, "pdf")
+    stem = os.path.splitext(pdf)[0]
+    subprocess.run(["pdftoppm", "-png", "-r", str(dpi), "-f", "1", "-l", "1",
+                    "-singlefile", pdf, stem], check=True)
+    return stem + ".png"
+
+
+def read_png_rgb(path):
+    """Decodes a PNG (8-bit RGB or RGBA, as pdftoppm writes) into
+    (width, height, rows of (r, g, b) tuples) with the standard library."""
+    import struct
+    import zlib
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, ctype = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and ctype in (2, 6), "unexpected PNG format"
+            channels = 3 if ctype == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        ftype = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if ftype == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif ftype == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif ftype == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif ftype == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 0xFF
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        prev = line
+    return width, height, rows
