@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vandrilo {
+
+// A stream being written inside a compound file. Bytes arrive in order;
+// nothing is rewritten.
+class TStorageStream {
+public:
+    virtual ~TStorageStream() = default;
+    // Appends count bytes and answers how many were taken; fewer than count
+    // means the write failed.
+    virtual uint32_t Write(const void* data, uint32_t count) = 0;
+    // The current position: the number of bytes written so far.
+    virtual uint64_t Position() const = 0;
+};
+
+// A compound document (OLE2 / Compound File Binary, version 3, 512-byte
+// sectors) written from scratch, on disk or in memory.
+//
+// On disk the document is written beside the target and only replaces it,
+// atomically, when Commit succeeds; a failed or abandoned save leaves the
+// previous file untouched and no temporary file behind.
+class TCompoundFile {
+public:
+    virtual ~TCompoundFile() = default;
+
+    // A document that will replace (or create) the file at path on Commit.
+    // Answers nullptr when nothing can be created in the target's directory.
+    static std::unique_ptr<TCompoundFile> CreateOnDisk(const std::filesystem::path& path);
+    // A document kept in memory; Bytes() gives it after Commit.
+    static std::unique_ptr<TCompoundFile> CreateInMemory();
+
+    // Creates a new, empty stream in the root storage. The stream lives as
+    // long as this document. Answers nullptr for an empty name, a name over
+    // 31 UTF-16 units, or one that already exists.
+    virtual TStorageStream* CreateStream(std::u16string_view name) = 0;
+
+    // Lays out the document and writes it; on disk, moves it into place.
+    // Answers false when any write failed, in which case the target is
+    // unchanged. Streams cannot be written after Commit.
+    virtual bool Commit() = 0;
+
+    // The memory document's bytes after Commit (empty for a disk document).
+    virtual const std::vector<uint8_t>& Bytes() const = 0;
+};
+
+} // namespace vandrilo
