@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cfb/replacing_file.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,6 +26,11 @@ public:
 // A compound document (OLE2 / Compound File Binary, version 3, 512-byte
 // sectors) written from scratch, on disk or in memory.
 //
+// Stream bytes are kept in memory until Commit, which lays the document out
+// and writes it front to back in one pass, releasing each part of a stream
+// as it goes out; memory and disk documents with the same streams are the
+// same bytes. A document is at most 2 GiB: writes beyond that are refused.
+//
 // On disk the document is written beside the target and only replaces it,
 // atomically, when Commit succeeds; a failed or abandoned save leaves the
 // previous file untouched and no temporary file behind.
@@ -34,17 +41,25 @@ public:
     // A document that will replace (or create) the file at path on Commit.
     // Answers nullptr when nothing can be created in the target's directory.
     static std::unique_ptr<TCompoundFile> CreateOnDisk(const std::filesystem::path& path);
+    // The same, writing through writer instead of ::write (lets tests make
+    // the device fail part-way).
+    static std::unique_ptr<TCompoundFile> CreateOnDisk(const std::filesystem::path& path,
+                                                       TFileWriter writer);
     // A document kept in memory; Bytes() gives it after Commit.
     static std::unique_ptr<TCompoundFile> CreateInMemory();
 
     // Creates a new, empty stream in the root storage. The stream lives as
     // long as this document. Answers nullptr for an empty name, a name over
-    // 31 UTF-16 units, or one that already exists.
+    // 31 UTF-16 units, one holding a zero unit, '/', '\', ':' or '!', one
+    // that already exists (names are the same when they differ only in
+    // case), and after Commit.
     virtual TStorageStream* CreateStream(std::u16string_view name) = 0;
 
     // Lays out the document and writes it; on disk, moves it into place.
-    // Answers false when any write failed, in which case the target is
-    // unchanged. Streams cannot be written after Commit.
+    // Answers false when any write failed, a stream write included (a
+    // document with a short stream is never saved), in which case the target
+    // is unchanged. Commit runs once: streams cannot be written after it and
+    // a second Commit answers false.
     virtual bool Commit() = 0;
 
     // The memory document's bytes after Commit (empty for a disk document).

@@ -1,0 +1,173 @@
+#include "cfb/compound_file.h"
+
+#include "cfb/compound_layout.h"
+#include "cfb/compound_writer.h"
+#include "cfb/directory_tree.h"
+#include "cfb/stream_buffer.h"
+
+#include <algorithm>
+#include <new>
+
+namespace vandrilo {
+
+namespace {
+
+// What the streams of one document share.
+struct TDocumentState {
+    bool committed = false;
+    bool writeFailed = false;  // some stream write was short: never save
+    uint64_t totalBytes = 0;   // across all streams, kept within kMaxFileSize
+};
+
+class TBufferedStream final : public TStorageStream {
+public:
+    TBufferedStream(std::u16string name, TDocumentState& document)
+        : name_(std::move(name)), document_(document)
+    {
+    }
+
+    uint32_t Write(const void* data, uint32_t count) override
+    {
+        if (count == 0) return 0;
+        if (document_.committed || data == nullptr) {
+            document_.writeFailed = true;
+            return 0;
+        }
+        const uint64_t room = kMaxFileSize - document_.totalBytes;
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(count, room));
+        const size_t taken = buffer_.Append(static_cast<const uint8_t*>(data), wanted);
+        written_ += taken;
+        document_.totalBytes += taken;
+        if (taken < count) document_.writeFailed = true;
+        return static_cast<uint32_t>(taken);
+    }
+
+    uint64_t Position() const override { return written_; }
+
+    const std::u16string& Name() const { return name_; }
+    TStreamBuffer& Buffer() { return buffer_; }
+
+private:
+    std::u16string name_;
+    TDocumentState& document_;
+    TStreamBuffer buffer_;
+    uint64_t written_ = 0; // stays when the buffer is drained by Commit
+};
+
+// Keeps the streams until Commit, then lays the document out and hands it
+// to the destination the subclass provides.
+class TBufferedCompoundFile : public TCompoundFile {
+public:
+    TStorageStream* CreateStream(std::u16string_view name) override
+    {
+        if (state_.committed || !IsValidEntryName(name)) return nullptr;
+        const bool taken = std::any_of(streams_.begin(), streams_.end(), [&](const auto& stream) {
+            return CompareEntryNames(stream->Name(), name) == 0;
+        });
+        if (taken) return nullptr;
+        streams_.push_back(std::make_unique<TBufferedStream>(std::u16string(name), state_));
+        return streams_.back().get();
+    }
+
+    bool Commit() override
+    {
+        if (state_.committed) return false;
+        state_.committed = true;
+        if (state_.writeFailed) return Abandon();
+
+        std::vector<uint64_t> sizes;
+        std::vector<TStreamContent> contents;
+        sizes.reserve(streams_.size());
+        contents.reserve(streams_.size());
+        for (const auto& stream : streams_) {
+            sizes.push_back(stream->Position());
+            contents.push_back({stream->Name(), &stream->Buffer()});
+        }
+        const std::optional<TCompoundLayout> layout = TCompoundLayout::Plan(sizes);
+        return layout ? Save(*layout, contents) : Abandon();
+    }
+
+protected:
+    // Writes the laid-out document to its destination; answers success.
+    virtual bool Save(const TCompoundLayout& layout, std::span<const TStreamContent> streams) = 0;
+    // Gives up the destination without saving; answers false.
+    virtual bool Abandon() = 0;
+
+private:
+    TDocumentState state_;
+    std::vector<std::unique_ptr<TBufferedStream>> streams_;
+};
+
+class TMemoryCompoundFile final : public TBufferedCompoundFile {
+public:
+    const std::vector<uint8_t>& Bytes() const override { return bytes_; }
+
+protected:
+    bool Save(const TCompoundLayout& layout, std::span<const TStreamContent> streams) override
+    {
+        try {
+            bytes_.reserve(layout.FileSize());
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        TVectorSink sink(bytes_);
+        if (WriteCompoundDocument(layout, streams, sink)) return true;
+        bytes_ = {};
+        return false;
+    }
+
+    bool Abandon() override { return false; }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+class TDiskCompoundFile final : public TBufferedCompoundFile {
+public:
+    explicit TDiskCompoundFile(std::unique_ptr<TReplacingFile> file) : file_(std::move(file)) {}
+
+    const std::vector<uint8_t>& Bytes() const override
+    {
+        static const std::vector<uint8_t> kNone;
+        return kNone;
+    }
+
+protected:
+    bool Save(const TCompoundLayout& layout, std::span<const TStreamContent> streams) override
+    {
+        const bool saved = WriteCompoundDocument(layout, streams, *file_) && file_->Finish();
+        file_.reset(); // removes the temporary file unless it is now the target
+        return saved;
+    }
+
+    bool Abandon() override
+    {
+        file_.reset();
+        return false;
+    }
+
+private:
+    std::unique_ptr<TReplacingFile> file_;
+};
+
+} // namespace
+
+std::unique_ptr<TCompoundFile> TCompoundFile::CreateOnDisk(const std::filesystem::path& path)
+{
+    return CreateOnDisk(path, TFileWriter{});
+}
+
+std::unique_ptr<TCompoundFile> TCompoundFile::CreateOnDisk(const std::filesystem::path& path,
+                                                           TFileWriter writer)
+{
+    std::unique_ptr<TReplacingFile> file = TReplacingFile::Create(path, std::move(writer));
+    if (!file) return nullptr;
+    return std::make_unique<TDiskCompoundFile>(std::move(file));
+}
+
+std::unique_ptr<TCompoundFile> TCompoundFile::CreateInMemory()
+{
+    return std::make_unique<TMemoryCompoundFile>();
+}
+
+} // namespace vandrilo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "cfb/byte_sink.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vandrilo {
+
+// The bytes of one stream, held until the document is laid out. They are
+// kept in blocks that grow with the stream (4 KiB doubling up to 1 MiB), so
+// appending never copies what is already stored, and each block is released
+// as soon as it has been handed on: writing a document out needs little
+// more memory than the stream data itself.
+class TStreamBuffer {
+public:
+    // Appends count bytes; answers how many were taken (fewer only when
+    // memory runs out).
+    size_t Append(const uint8_t* data, size_t count);
+    uint64_t Size() const { return size_; }
+    // Hands every byte, in order, to sink and releases the blocks; the
+    // buffer is empty afterwards. Answers the sink's result.
+    bool Drain(TByteSink& sink);
+
+private:
+    struct Block {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t capacity = 0;
+        size_t used = 0;
+    };
+
+    std::vector<Block> blocks_;
+    uint64_t size_ = 0;
+};
+
+} // namespace vandrilo
