@@ -1,5 +1,7 @@
 #include "base/wide_string.h"
 
+#include <algorithm>
+
 namespace vandrilo {
 
 namespace {
@@ -96,6 +98,33 @@ std::string WideToUtf8(std::u16string_view text)
             cp = kReplacement;
         }
         AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+std::string ToSystemCodePage(std::u16string_view text, size_t maxBytes)
+{
+    // Windows-1252 differs from Latin-1 only in 0x80..0x9F.
+    static constexpr char16_t kHighControls[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    };
+    // One byte per UTF-16 unit, so that sizes computed from the wide text
+    // hold for the 8-bit one.
+    std::string out;
+    out.reserve(std::min(text.size(), maxBytes));
+    for (size_t i = 0; i < text.size() && out.size() < maxBytes; ++i) {
+        const char16_t c = text[i];
+        char byte = '?';
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            byte = static_cast<char>(c);
+        } else {
+            for (int k = 0; k < 32; ++k)
+                if (kHighControls[k] == c && c != 0) byte = static_cast<char>(0x80 + k);
+        }
+        out.push_back(byte);
     }
     return out;
 }

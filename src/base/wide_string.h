@@ -12,6 +12,10 @@ namespace vandrilo {
 std::u16string Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::u16string_view text);
 
+// Text in the 8-bit code page that BIFF5 files use for names and labels
+// (Windows-1252); characters it lacks become '?'. At most maxBytes bytes.
+std::string ToSystemCodePage(std::u16string_view text, size_t maxBytes);
+
 // Decimal text of an unsigned 32-bit number as a wide string.
 std::u16string UIntToWide(uint32_t value);
 

@@ -1,0 +1,176 @@
+// The workbook-globals substream: BOF, the workbook settings, the
+// formatting tables, the palette, the shared strings and the BOUNDSHEET
+// records in DataList; the external references, names, drawing group and
+// EOF in DataList2.
+#include "base/wide_string.h"
+#include "biff/biff_record.h"
+#include "biff/extern_sheet.h"
+#include "biff/names.h"
+#include "biff/string_table.h"
+#include "biff/xls_blob_list.h"
+#include "formats/format_list.h"
+#include "model/workbook.h"
+#include "model/worksheet.h"
+#include "model/worksheets.h"
+
+namespace vandrilo {
+
+namespace {
+
+constexpr uint16_t kBOF = 0x0809;
+constexpr uint16_t kEOF = 0x000A;
+constexpr uint16_t kCodePage = 0x0042;
+constexpr uint16_t kDSF = 0x0161;
+constexpr uint16_t kExternCount = 0x0016;
+constexpr uint16_t kExternSheet = 0x0017;
+constexpr uint16_t kWindow1 = 0x003D;
+constexpr uint16_t kBackup = 0x0040;
+constexpr uint16_t kDateMode = 0x0022;
+constexpr uint16_t kPrecision = 0x000E;
+constexpr uint16_t kRefMode = 0x000F;
+constexpr uint16_t kFnGroupCount = 0x009C;
+constexpr uint16_t kProtect = 0x0012;
+constexpr uint16_t kPassword = 0x0013;
+constexpr uint16_t kBookBool = 0x00DA;
+constexpr uint16_t kPalette = 0x0092;
+constexpr uint16_t kCountry = 0x008C;
+constexpr uint16_t kRecalcId = 0x01C1;
+constexpr uint16_t kBoundSheet = 0x0085;
+
+} // namespace
+
+int32_t TXLSWorkbook::StoreGlobals()
+{
+    const bool biff5 = FFileFormat == xlExcel5;
+    TXLSBlobList& list = *DataList;
+    int32_t result = xlsOK;
+    const auto add = [&](std::unique_ptr<TXLSBlob> record) {
+        if (result == xlsOK && record) result = AddRecord(list, std::move(record));
+    };
+
+    {
+        auto record = NewRecord(kBOF, biff5 ? 8 : 16);
+        record->AddWord(FBiffVersion);
+        record->AddWord(0x0005);
+        record->AddWord(biff5 ? 0x096C : 0x18AF);
+        record->AddWord(biff5 ? 0x07C9 : 0x07CD);
+        if (!biff5) {
+            record->AddLong(0x000080C9);
+            record->AddLong(0x00000106);
+        }
+        add(std::move(record));
+    }
+    add(WordRecord(kCodePage, biff5 ? FCodePage : 1200));
+    if (FFileFormat == xlExcel97) add(WordRecord(kDSF, 0));
+    if (biff5) {
+        // BIFF5 names its sheets for formulas right here: one EXTERNSHEET
+        // per sheet, then one for the workbook itself.
+        add(WordRecord(kExternCount, static_cast<uint16_t>(FWorkSheets->Count() + 1)));
+        for (int32_t k = 1; k <= FWorkSheets->Count(); ++k) {
+            const std::string name = ToSystemCodePage(FWorkSheets->Get(k)->Name(), 255);
+            auto record = NewRecord(kExternSheet, static_cast<uint16_t>(2 + name.size()));
+            record->AddByte(static_cast<uint8_t>(name.size()));
+            record->AddByte(3);
+            record->AddString(name);
+            add(std::move(record));
+        }
+        auto self = NewRecord(kExternSheet, 2);
+        self->AddByte(1);
+        self->AddByte(4);
+        add(std::move(self));
+        if (result == xlsOK) result = StoreNames(list);
+    }
+    {
+        const IXLSWorksheet* active = FWorkSheets->ActiveSheet();
+        auto record = NewRecord(kWindow1, 18);
+        record->AddWord(0);
+        record->AddWord(0);
+        record->AddWord(0x25BC);
+        record->AddWord(0x1572);
+        record->AddWord(0x0038);
+        record->AddWord(static_cast<uint16_t>(active ? active->Index() - 1 : 0));
+        record->AddWord(static_cast<uint16_t>(FFirstSheet));
+        record->AddWord(static_cast<uint16_t>(FSelected));
+        record->AddWord(0x0258);
+        add(std::move(record));
+    }
+    add(WordRecord(kBackup, 0));
+    add(WordRecord(kDateMode, F1904 ? 1 : 0));
+    add(WordRecord(kPrecision, 1));
+    add(WordRecord(kRefMode, static_cast<uint16_t>(FReferenceStyle)));
+    if (FFileFormat == xlExcel97) add(WordRecord(kFnGroupCount, 14));
+    if (FProtect.FProtected) {
+        add(WordRecord(kProtect, 1));
+        add(WordRecord(kPassword, FProtect.FEncodedPassword));
+    }
+    add(WordRecord(kBookBool, 0));
+    if (result == xlsOK) result = FXFList->StoreRecords(FFileFormat, [&](std::unique_ptr<TXLSBlob> r) {
+        return AddRecord(list, std::move(r));
+    });
+    {
+        auto record = NewRecord(kPalette, 226);
+        record->AddWord(56);
+        for (size_t entry = 8; entry < FPalette.size(); ++entry)
+            for (const uint8_t byte : FPalette[entry]) record->AddByte(byte);
+        add(std::move(record));
+    }
+    if (FFileFormat == xlExcel97) {
+        auto country = NewRecord(kCountry, 4);
+        country->AddWord(1);
+        country->AddWord(1);
+        add(std::move(country));
+        auto recalc = NewRecord(kRecalcId, 8);
+        recalc->AddLong(0x000001C1);
+        recalc->AddLong(0x00FFFFFF);
+        add(std::move(recalc));
+        if (result == xlsOK) {
+            const uint32_t before = list.TotalSize();
+            result = FSST->AddSSTData(list, FDataSize);
+            FDataSize += list.TotalSize() - before;
+        }
+    }
+
+    // DataList2: external references, names, the drawing group and EOF.
+    TXLSBlobList& list2 = *DataList2;
+    if (!biff5 && result == xlsOK) {
+        FDataSize += FExtern->SupBook().Store(list2, FWorkSheets->Count());
+        result = FExtern->StoreExternSheet(
+            [&](std::unique_ptr<TXLSBlob> r) { return AddRecord(list2, std::move(r)); });
+        if (result == xlsOK) result = StoreNames(list2);
+    }
+    if (result == xlsOK && FFileFormat >= xlExcel97) result = StoreDrawingGroup(list2);
+    if (result == xlsOK) result = AddRecord(list2, NewRecord(kEOF, 0));
+    return result;
+}
+
+int32_t TXLSWorkbook::StoreBoundSheets()
+{
+    const bool biff5 = FFileFormat == xlExcel5;
+    int32_t result = xlsOK;
+    for (int32_t k = 1; result == xlsOK && k <= FWorkSheets->Count(); ++k) {
+        const IXLSWorksheet& sheet = *FWorkSheets->Get(k);
+        const std::u16string& name = sheet.Name();
+        std::unique_ptr<TXLSBlob> record;
+        if (biff5) {
+            const std::string narrow = ToSystemCodePage(name, 255);
+            record = NewRecord(kBoundSheet, static_cast<uint16_t>(7 + narrow.size()));
+            record->AddLong(sheet.FOffset);
+            record->AddByte(sheet.FVisible);
+            record->AddByte(0);
+            record->AddByte(static_cast<uint8_t>(narrow.size()));
+            record->AddString(narrow);
+        } else {
+            record = NewRecord(kBoundSheet, static_cast<uint16_t>(8 + 2 * name.size()));
+            record->AddLong(sheet.FOffset);
+            record->AddByte(sheet.FVisible);
+            record->AddByte(0);
+            record->AddByte(static_cast<uint8_t>(name.size()));
+            record->AddByte(1);
+            record->AddWideString(name);
+        }
+        result = DataList->Append(std::move(record));
+    }
+    return result;
+}
+
+} // namespace vandrilo

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "base/variant.h"
+#include "base/xls_object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace vandrilo {
+
+class IXLSWorksheet;
+class TXLSRange;
+using IXLSRange = TXLSRange;
+using IXLSRangeRef = std::shared_ptr<TXLSRange>;
+
+// A rectangle of cells on one worksheet. A range holds only its bounds; the
+// cells live in the sheet's cell storage. Ranges are reference counted and
+// handed out freely; rows and columns are 0-based inside, 1-based where the
+// interface says so (Item, Row, Column).
+class TXLSRange : public TXLSObject {
+public:
+    // From two A1 texts; an unreadable text leaves the bounds it would have
+    // set at 0 (and an unreadable second text leaves the range one cell).
+    TXLSRange(IXLSWorksheet* workSheet, std::u16string_view cell1, std::u16string_view cell2);
+    // From 0-based bounds, in any order.
+    TXLSRange(IXLSWorksheet* workSheet, int32_t row1, int32_t row2, int32_t col1, int32_t col2);
+
+    static IXLSRangeRef Create(IXLSWorksheet* workSheet, std::u16string_view cell1,
+                               std::u16string_view cell2);
+    static IXLSRangeRef Create(IXLSWorksheet* workSheet, int32_t row1, int32_t row2, int32_t col1,
+                               int32_t col2);
+
+    // The one-cell range at 1-based (row, col) relative to the first cell;
+    // may lie outside this range. Raises "Invalid row/column index" outside
+    // the sheet.
+    IXLSRangeRef Item(int32_t row, int32_t col);
+
+    // Stores a value into every cell (arrays are laid over the range).
+    void SetValue(const Variant& value);
+    void SetFormula(const Variant& value) { SetValue(value); }
+    // One cell: its value; several: a rows x columns array.
+    Variant Value() const;
+
+    IXLSRangeRef EntireRow();
+    IXLSRangeRef EntireColumn();
+    IXLSRangeRef Rows() { return SelfRef<TXLSRange>(); }
+    IXLSRangeRef Columns() { return SelfRef<TXLSRange>(); }
+    IXLSRangeRef Cells() { return SelfRef<TXLSRange>(); }
+    // A range of the same size whose first cell is moved by the offsets.
+    IXLSRangeRef GetOffsetRange(int32_t rowOffset, int32_t colOffset);
+
+    int32_t Row() const { return FFirstRow + 1; }
+    int32_t Column() const { return FFirstCol + 1; }
+    int32_t Count() const { return (FLastRow - FFirstRow + 1) * (FLastCol - FFirstCol + 1); }
+    int32_t FirstRow() const { return FFirstRow; }
+    int32_t LastRow() const { return FLastRow; }
+    int32_t FirstCol() const { return FFirstCol; }
+    int32_t LastCol() const { return FLastCol; }
+
+    // Width in characters of a single column, or an array of widths.
+    Variant ColumnWidth() const;
+    // Height in points of a single row (0 when hidden), or an array.
+    Variant RowHeight() const;
+
+    // Makes this range (widened over cut merged areas) the sheet's selection.
+    void Select();
+    // Empties every existing cell of the range; formats stay.
+    void ClearContents();
+
+    // The effective format of the first cell.
+    int32_t XFIndex() const;
+    IXLSWorksheet* WorkSheet() const { return FWorkSheet; }
+
+private:
+    void SetBounds(int32_t row1, int32_t row2, int32_t col1, int32_t col2);
+    // Widens the bounds until no merged area is cut by an edge.
+    void WidenOverMergedAreas();
+
+    IXLSWorksheet* FWorkSheet;
+    uint16_t FFirstRow = 0;
+    uint16_t FLastRow = 0;
+    uint8_t FFirstCol = 0;
+    uint8_t FLastCol = 0;
+    IXLSRangeRef FOffsetRange;
+};
+
+} // namespace vandrilo

@@ -1,0 +1,118 @@
+#include "model/workbook.h"
+
+#include "base/wide_string.h"
+#include "biff/extern_sheet.h"
+#include "biff/names.h"
+#include "biff/string_table.h"
+#include "formats/format_list.h"
+#include "model/worksheet.h"
+#include "model/worksheets.h"
+
+namespace vandrilo {
+
+TXLSWorkbook::TXLSWorkbook() : FPalette(DefaultPalette())
+{
+    CreateTables();
+}
+
+TXLSWorkbook::~TXLSWorkbook()
+{
+    // The string table goes before the sheets, so that freeing their cells
+    // does not hand every text back to it one by one.
+    FSST.reset();
+    FWorkSheets.reset();
+    FNames.reset();
+    FExtern.reset();
+    FXFList.reset();
+}
+
+void TXLSWorkbook::CreateTables()
+{
+    FWorkSheets = std::make_unique<IXLSWorkSheets>(this);
+    FXFList = std::make_unique<TlxFormatList>();
+    FXFList->CreateDefault();
+    FSST = std::make_unique<TXLSStringTable>();
+    FNames = std::make_unique<TXLSCustomNames>();
+    FExtern = std::make_unique<TlxExternSheetSheet>();
+    WireExternCallbacks();
+}
+
+void TXLSWorkbook::WireExternCallbacks()
+{
+    FExtern->SetGetSheetIDByName(
+        [this](const std::u16string& name) { return FWorkSheets->GetIDByName(name); });
+    FExtern->SetGetSheetIndexByID([this](int32_t id) { return FWorkSheets->GetIndexByID(id); });
+    FExtern->SetGetSheetNameByIndex([this](int32_t position) {
+        const IXLSWorksheet* sheet = FWorkSheets->Get(position);
+        return sheet ? sheet->Name() : std::u16string();
+    });
+    FExtern->SetGetExcel5BookExternID([this]() { return FWorkSheets->Count() + 1; });
+}
+
+void TXLSWorkbook::_Clear()
+{
+    FProtect = TXLSProtect();
+    FSST.reset();
+    FWorkSheets.reset();
+    FNames.reset();
+    FExtern.reset();
+    FXFList.reset();
+    CreateTables();
+    FReferenceStyle = 1;
+}
+
+IXLSWorksheet* TXLSWorkbook::ActiveSheet() const { return FWorkSheets->ActiveSheet(); }
+
+int32_t TXLSWorkbook::GetNewsheetID() { return FWorkSheets->NextSheetID(); }
+
+int32_t TXLSWorkbook::SetCodePage(uint16_t codePage)
+{
+    FCodePage = codePage;
+    return 1;
+}
+
+void TXLSWorkbook::SetCustomColor(int32_t index, uint32_t color)
+{
+    if (index < 1 || index > 56) return;
+    FPalette[index + 7] = {static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 8),
+                           static_cast<uint8_t>(color >> 16), 0};
+}
+
+int32_t TXLSWorkbook::SaveAs(std::u16string_view fileName)
+{
+    return InternalSaveAs(fileName, nullptr, FDefaultFileFormat);
+}
+
+int32_t TXLSWorkbook::SaveAs(std::u16string_view fileName, int32_t fileFormat)
+{
+    return InternalSaveAs(fileName, nullptr, fileFormat);
+}
+
+int32_t TXLSWorkbook::SaveAs(std::string_view utf8FileName)
+{
+    return SaveAs(Utf8ToWide(utf8FileName));
+}
+
+int32_t TXLSWorkbook::SaveAs(std::string_view utf8FileName, int32_t fileFormat)
+{
+    return SaveAs(Utf8ToWide(utf8FileName), fileFormat);
+}
+
+int32_t TXLSWorkbook::SaveAs(std::ostream& stream)
+{
+    return InternalSaveAs({}, &stream, FDefaultFileFormat);
+}
+
+int32_t TXLSWorkbook::SaveAs(std::ostream& stream, int32_t fileFormat)
+{
+    return InternalSaveAs({}, &stream, fileFormat);
+}
+
+int32_t TXLSWorkbook::Save()
+{
+    if (FFileName.empty() || FFileFormat < 1 || FFileFormat > 3) return xlsNothingToSave;
+    const std::u16string fileName = FFileName;
+    return InternalSaveAs(fileName, nullptr, FFileFormat);
+}
+
+} // namespace vandrilo

@@ -1,0 +1,212 @@
+#include "model/worksheet.h"
+
+#include "base/wide_string.h"
+#include "biff/xls_blob_list.h"
+#include "formats/format_list.h"
+#include "model/a1_reference.h"
+#include "model/cell_heap.h"
+#include "model/column_info.h"
+#include "model/row_info.h"
+#include "model/workbook.h"
+#include "model/worksheets.h"
+
+#include <algorithm>
+
+namespace vandrilo {
+
+IXLSWorksheet::IXLSWorksheet(TXLSWorkbook* workbook, int32_t sheetID)
+    : FSheetID(sheetID), FWorkbook(workbook)
+{
+    FIPageSetup = std::make_shared<TXLSPageSetup>(this);
+    FColumnInfo = std::make_unique<TXLSColumnInfoList>(&workbook->_XFList());
+    FRowInfo = std::make_unique<TXLSRowInfoList>(&workbook->_XFList());
+    FCells = std::make_unique<TXLSCellHeap>(MakeCellContext());
+    FCellsRange = TXLSRange::Create(this, u"A1", u"IV65536");
+    FSelection = TXLSRange::Create(this, u"A1", u"A1");
+}
+
+IXLSWorksheet::~IXLSWorksheet()
+{
+    // Cells first: they hand their texts back to the string table and their
+    // formats to the format table, which the row and column lists share.
+    FCellsRange.reset();
+    FCells.reset();
+}
+
+IXLSRangeRef IXLSWorksheet::UsedRange()
+{
+    const TXLSCellHeap& cells = *FCells;
+    if (cells.FRowCount == 0 || cells.FColCount == 0) return TXLSRange::Create(this, u"A1", u"A1");
+    return TXLSRange::Create(this, WriteA1(cells.FMinRow, cells.FMinCol),
+                             WriteA1(cells.FMaxRow, cells.FMaxCol));
+}
+
+IXLSRangeRef IXLSWorksheet::Range(std::u16string_view cell1, std::u16string_view cell2)
+{
+    return TXLSRange::Create(this, cell1, cell2);
+}
+
+IXLSRangeRef IXLSWorksheet::RCRange(int32_t row1, int32_t col1, int32_t row2, int32_t col2)
+{
+    const auto row = [](int32_t r) { return std::clamp(r, 1, kMaxRow + 1) - 1; };
+    const auto col = [](int32_t c) { return std::clamp(c, 1, kMaxCol + 1) - 1; };
+    return TXLSRange::Create(this, row(row1), row(row2), col(col1), col(col2));
+}
+
+void IXLSWorksheet::SetName(std::u16string_view name)
+{
+    if (FWorkbook->WorkSheets().CheckSheetName(FIndex, name)) FWorksheetName = name;
+}
+
+void IXLSWorksheet::SetName(std::string_view utf8Name) { SetName(Utf8ToWide(utf8Name)); }
+
+IXLSWorksheet* IXLSWorksheet::Next() const { return FWorkbook->WorkSheets().Get(FIndex + 1); }
+
+IXLSWorksheet* IXLSWorksheet::Previous() const { return FWorkbook->WorkSheets().Get(FIndex - 1); }
+
+void IXLSWorksheet::SetScrollRow(int32_t value)
+{
+    if (value >= 1 && value <= kMaxRow + 1) FScrollRow = static_cast<uint16_t>(value - 1);
+}
+
+void IXLSWorksheet::SetScrollColumn(int32_t value)
+{
+    if (value >= 1 && value <= kMaxCol + 1) FScrollColumn = static_cast<uint16_t>(value - 1);
+}
+
+void IXLSWorksheet::SetZoom(const Variant& value)
+{
+    if (value.IsBoolean()) {
+        if (!value.AsBoolean()) FZoom = 100;
+        return;
+    }
+    const auto zoom = static_cast<uint16_t>(value.AsInteger());
+    if (zoom >= 10 && zoom <= 400) FZoom = static_cast<int16_t>(zoom);
+}
+
+double IXLSWorksheet::StandardWidth() const { return FColumnInfo->StandardWidth(); }
+
+void IXLSWorksheet::SetStandardWidth(double value) { FColumnInfo->SetStandardWidth(value); }
+
+double IXLSWorksheet::StandardHeight() const { return FRowInfo->StandardHeight(); }
+
+void IXLSWorksheet::SetStandardHeight(double value) { FRowInfo->SetStandardHeight(value); }
+
+void IXLSWorksheet::SetVisible(const Variant& value)
+{
+    if (value.IsBoolean()) {
+        FVisible = value.AsBoolean() ? 0 : 1;
+    } else if (value.IsInteger() && value.AsInteger() >= 0 && value.AsInteger() <= 2) {
+        FVisible = static_cast<uint8_t>(value.AsInteger());
+    }
+}
+
+TXLSOutline& IXLSWorksheet::Outline()
+{
+    if (!FOutline) FOutline = std::make_unique<TXLSOutline>();
+    return *FOutline;
+}
+
+void IXLSWorksheet::Select(bool replace)
+{
+    IXLSWorkSheets& sheets = FWorkbook->WorkSheets();
+    if (replace) {
+        sheets.UnselectAll();
+        sheets.SetActiveSheet(this);
+    }
+    FSelected = true;
+}
+
+void IXLSWorksheet::Activate()
+{
+    IXLSWorkSheets& sheets = FWorkbook->WorkSheets();
+    if (!FSelected) {
+        sheets.UnselectAll();
+        FSelected = true;
+    }
+    sheets.SetActiveSheet(this);
+}
+
+int32_t IXLSWorksheet::SetFirstSheet()
+{
+    FWorkbook->SetFirstSheet(static_cast<int16_t>(FIndex - 1));
+    return 1;
+}
+
+void IXLSWorksheet::Delete() { FWorkbook->WorkSheets().Delete(FIndex); }
+
+void IXLSWorksheet::Move(IXLSWorksheet* before, IXLSWorksheet* after)
+{
+    int32_t target = FIndex;
+    if (before) {
+        target = FIndex < before->Index() ? before->Index() - 1 : before->Index();
+    } else if (after) {
+        target = FIndex >= after->Index() ? after->Index() + 1 : after->Index();
+    }
+    if (target != FIndex) FWorkbook->WorkSheets().MoveSheet(FIndex, target);
+}
+
+int32_t IXLSWorksheet::FreezePanes(int32_t row, int32_t col, int32_t colLeft, int32_t rowTop)
+{
+    if (!FPanes) FPanes = std::make_unique<TXLSPanes>();
+    FPanes->SetY(static_cast<uint16_t>(row));
+    FPanes->SetX(static_cast<uint16_t>(col));
+    FPanes->SetRowTop(static_cast<uint16_t>(rowTop));
+    FPanes->SetColLeft(colLeft);
+    FFrozen = true;
+    return 1;
+}
+
+int32_t IXLSWorksheet::ThawPanes(int32_t rowTop, int32_t colLeft, double x, double y)
+{
+    if (!FPanes) FPanes = std::make_unique<TXLSPanes>();
+    FPanes->SetY(static_cast<float>(y));
+    FPanes->SetX(static_cast<float>(x));
+    FPanes->SetRowTop(rowTop);
+    FPanes->SetColLeft(colLeft);
+    FFrozen = false;
+    return 1;
+}
+
+void IXLSWorksheet::ResetAllPageBreaks()
+{
+    FHPageBreaks.Clear();
+    FVPageBreaks.Clear();
+}
+
+int32_t IXLSWorksheet::GetXFIndex(int32_t row, int32_t col, bool& replaceIndex) const
+{
+    replaceIndex = false;
+    if (const TXLSCellRef* cell = FCells->GetValue(row, col)) {
+        if (cell->FXFIndex > 0) {
+            replaceIndex = true;
+            return cell->FXFIndex;
+        }
+        return 0;
+    }
+    const int32_t rowFormat = FRowInfo->GetXF(row);
+    return rowFormat != 0 ? rowFormat : FColumnInfo->GetXF(col);
+}
+
+int32_t IXLSWorksheet::GetXFIndex(int32_t row, int32_t col) const
+{
+    bool replaceIndex = false;
+    return GetXFIndex(row, col, replaceIndex);
+}
+
+void IXLSWorksheet::_SetXF(int32_t row, int32_t col, int32_t xf)
+{
+    TXLSCellRef& cell = FCells->GetOrCreateValue(row, col);
+    FWorkbook->_XFList().ReplaceIndex(cell.FXFIndex, xf);
+    cell.FXFIndex = xf;
+}
+
+int32_t IXLSWorksheet::SaveAs(const std::u16string&, int32_t) { return -1; }
+
+void IXLSWorksheet::GetCurRowCol(uint16_t& row, uint16_t& col) const
+{
+    row = static_cast<uint16_t>(FSelection->Row() - 1);
+    col = static_cast<uint16_t>(FSelection->Column() - 1);
+}
+
+} // namespace vandrilo
