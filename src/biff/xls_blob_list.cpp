@@ -1,0 +1,139 @@
+#include "biff/xls_blob_list.h"
+
+#include "base/xls_error.h"
+
+#include <algorithm>
+
+namespace vandrilo {
+
+void TXLSBlobList::AppendBytes(std::span<const uint8_t> bytes)
+{
+    uint32_t done = 0;
+    const auto count = static_cast<uint32_t>(bytes.size());
+    while (done < count) {
+        if (FCurrentSize == FMaxCurrentSize) {
+            FPages.push_back(std::make_unique<TXLSBlob>(FMaxCurrentSize));
+            FCurrentSize = 0;
+        }
+        const auto chunk = static_cast<uint16_t>(
+            std::min<uint32_t>(count - done, FMaxCurrentSize - FCurrentSize));
+        FPages.back()->CopyMem(bytes, done, chunk, FCurrentSize);
+        FCurrentSize += chunk;
+        FTotalSize += chunk;
+        done += chunk;
+    }
+}
+
+int32_t TXLSBlobList::Append(std::unique_ptr<TXLSBlob> buffer)
+{
+    if (buffer)
+        AppendBytes(buffer->Bytes());
+    return xlsOK;
+}
+
+int32_t TXLSBlobList::Append(const TXLSBlob& buffer)
+{
+    AppendBytes(buffer.Bytes());
+    return xlsOK;
+}
+
+void TXLSBlobList::AppendList(const TXLSBlobList& other)
+{
+    // Measured first: when a list is appended to itself, only its last page
+    // is written into (the others are full or closed), and only its bytes
+    // from before the call may be copied.
+    const size_t pages = other.FPages.size();
+    if (pages == 0)
+        return;
+    const TXLSBlob& last = *other.FPages[pages - 1];
+    const uint32_t lastLength = last.DataLength();
+    for (size_t i = 0; i + 1 < pages; ++i)
+        AppendBytes(other.FPages[i]->Bytes());
+    AppendBytes(last.Bytes().first(lastLength));
+}
+
+TXLSBlob* TXLSBlobList::Get(size_t i) const
+{
+    return i < FPages.size() ? FPages[i].get() : nullptr;
+}
+
+void TXLSBlobList::Put(size_t i, std::unique_ptr<TXLSBlob> page)
+{
+    if (!page || i > FPages.size())
+        return;
+    FTotalSize += page->DataLength();
+    if (i == FPages.size()) {
+        FPages.push_back(std::move(page));
+    } else {
+        FTotalSize -= FPages[i]->DataLength();
+        FPages[i] = std::move(page);
+    }
+    if (i + 1 == FPages.size())
+        FCurrentSize = FMaxCurrentSize;
+}
+
+int32_t TXLSBlobList::Write(TStorageStream& stream) const
+{
+    for (const auto& page : FPages) {
+        const int32_t result = page->Write(stream);
+        if (result != xlsOK)
+            return result;
+    }
+    return xlsOK;
+}
+
+std::unique_ptr<TXLSBlob> TXLSBlobList::GetData(uint32_t start, uint32_t length) const
+{
+    auto data = std::make_unique<TXLSBlob>(length);
+    if (data->BuffSize() != length || CopyData(start, length, *data) != xlsOK)
+        return nullptr;
+    return data;
+}
+
+int32_t TXLSBlobList::CopyData(uint32_t start, uint32_t length, TXLSBlob& destination) const
+{
+    if (uint64_t{start} + length > FTotalSize)
+        return xlsFailed;
+    uint64_t pageStart = 0;
+    uint32_t done = 0;
+    for (const auto& page : FPages) {
+        if (done == length)
+            break;
+        const std::span<const uint8_t> bytes = page->Bytes();
+        const uint64_t pageEnd = pageStart + bytes.size();
+        const uint64_t from = uint64_t{start} + done;
+        if (from < pageEnd) {
+            const auto offset = static_cast<size_t>(from - pageStart);
+            const size_t chunk = std::min<size_t>(length - done, bytes.size() - offset);
+            destination.AddBytes(bytes.subspan(offset, chunk));
+            done += static_cast<uint32_t>(chunk);
+        }
+        pageStart = pageEnd;
+    }
+    return xlsOK;
+}
+
+int32_t TXLSBlobList::GetWideString(uint32_t start, uint32_t length, uint32_t& size,
+                                    std::u16string& text) const
+{
+    TXLSBlob option(1);
+    if (CopyData(start, 1, option) != xlsOK)
+        return xlsFailed;
+    const bool wide = option.GetByte(0) == 1;
+    const uint64_t byteCount = wide ? 2 * uint64_t{length} : length;
+    if (uint64_t{start} + 1 + byteCount > FTotalSize)
+        return xlsFailed;
+    const auto bytes = static_cast<uint32_t>(byteCount);
+    TXLSBlob characters(bytes);
+    CopyData(start + 1, bytes, characters);
+    if (wide) {
+        text = characters.GetWideStringWithZero(0, bytes);
+    } else {
+        const std::span<const uint8_t> latin1 = characters.Bytes();
+        text.assign(latin1.begin(), latin1.end());
+    }
+    size = 1 + bytes;
+    return xlsOK;
+}
+
+} // namespace vandrilo

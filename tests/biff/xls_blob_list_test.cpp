@@ -1,0 +1,231 @@
+#include "biff/xls_blob_list.h"
+
+#include "base/xls_error.h"
+#include "biff/blob_test_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vandrilo {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Byte i of a test stream; distinct enough that a misplaced copy shows.
+uint8_t Pattern(uint32_t i)
+{
+    return static_cast<uint8_t>(i * 7 + i / 251);
+}
+
+// A record holding stream bytes first .. first + size - 1.
+std::unique_ptr<TXLSBlob> Record(uint32_t first, uint32_t size)
+{
+    auto record = std::make_unique<TXLSBlob>(size);
+    for (uint32_t i = 0; i < size; ++i)
+        record->AddByte(Pattern(first + i));
+    return record;
+}
+
+Bytes Stream(uint32_t size)
+{
+    Bytes bytes(size);
+    for (uint32_t i = 0; i < size; ++i)
+        bytes[i] = Pattern(i);
+    return bytes;
+}
+
+// The list holding the records of the given sizes, appended in order.
+TXLSBlobList ListOf(const std::vector<uint32_t>& sizes)
+{
+    TXLSBlobList list;
+    uint32_t at = 0;
+    for (const uint32_t size : sizes) {
+        EXPECT_EQ(list.Append(Record(at, size)), xlsOK);
+        at += size;
+    }
+    return list;
+}
+
+std::vector<uint32_t> PageLengths(const TXLSBlobList& list)
+{
+    std::vector<uint32_t> lengths;
+    for (size_t i = 0; i < list.Count(); ++i)
+        lengths.push_back(list.Get(i)->DataLength());
+    return lengths;
+}
+
+Bytes Written(const TXLSBlobList& list)
+{
+    testing::TMemoryStream stream;
+    EXPECT_EQ(list.Write(stream), xlsOK);
+    return stream.Bytes();
+}
+
+TEST(XLSBlobList, PacksRecordsIntoFullPagesOf4048Bytes)
+{
+    struct Case {
+        std::vector<uint32_t> records;
+        std::vector<uint32_t> pages;
+    };
+    const Case cases[] = {
+        {{4048}, {4048}},
+        {{4000, 48}, {4048}},
+        {{4048, 1}, {4048, 1}},
+        {{3000, 5000}, {4048, 3952}},
+        {{10000}, {4048, 4048, 1904}},
+        {{0}, {}},
+        {{5, 0, 7}, {12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.records));
+        const TXLSBlobList list = ListOf(c.records);
+        EXPECT_EQ(PageLengths(list), c.pages);
+        uint32_t total = 0;
+        for (const uint32_t size : c.records)
+            total += size;
+        EXPECT_EQ(list.TotalSize(), total);
+        EXPECT_EQ(Written(list), Stream(total));
+        for (size_t i = 0; i < list.Count(); ++i)
+            EXPECT_EQ(list.Get(i)->BuffSize(), 4048u);
+    }
+}
+
+TEST(XLSBlobList, AppendKeepsOrFreesTheRecordAndIgnoresNone)
+{
+    TXLSBlobList list;
+    const auto kept = Record(0, 3);
+    EXPECT_EQ(list.Append(*kept), xlsOK);
+    EXPECT_EQ(kept->DataLength(), 3u) << "the caller's record is untouched";
+    EXPECT_EQ(list.Append(std::unique_ptr<TXLSBlob>()), xlsOK);
+    EXPECT_EQ(list.Append(Record(3, 2)), xlsOK);
+    EXPECT_EQ(Written(list), Stream(5));
+}
+
+TEST(XLSBlobList, AppendListCopiesEveryPageOfTheOther)
+{
+    TXLSBlobList head;
+    head.Append(Record(0, 4000));
+    TXLSBlobList tail;
+    tail.Append(Record(4000, 5000));
+    head.AppendList(tail);
+    EXPECT_EQ(PageLengths(head), (std::vector<uint32_t>{4048, 4048, 904}));
+    EXPECT_EQ(Written(head), Stream(9000));
+    EXPECT_EQ(tail.TotalSize(), 5000u) << "the other list keeps its pages";
+    EXPECT_EQ(PageLengths(tail), (std::vector<uint32_t>{4048, 952}));
+
+    TXLSBlobList self;
+    self.Append(Record(0, 5000));
+    self.AppendList(self);
+    const Bytes once = Stream(5000);
+    Bytes twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(Written(self), twice);
+}
+
+TEST(XLSBlobList, PutAddsOrReplacesPagesAndKeepsTheTotal)
+{
+    TXLSBlobList list;
+    list.Append(Record(0, 10));
+    EXPECT_EQ(list.Get(1), nullptr);
+
+    auto page = std::make_unique<TXLSBlob>(8);
+    page->AddString("PAGE");
+    list.Put(1, std::move(page));
+    EXPECT_EQ(list.TotalSize(), 14u);
+    list.Append(Record(100, 3)); // goes to a page of its own, after the one put
+    EXPECT_EQ(PageLengths(list), (std::vector<uint32_t>{10, 4, 3}));
+    EXPECT_EQ(list.Get(1)->DataLength(), 4u) << "a page put is not written into";
+
+    auto replacement = std::make_unique<TXLSBlob>(1);
+    replacement->AddByte('R');
+    list.Put(0, std::move(replacement));
+    EXPECT_EQ(list.TotalSize(), 8u);
+    Bytes expected{'R', 'P', 'A', 'G', 'E', Pattern(100), Pattern(101), Pattern(102)};
+    EXPECT_EQ(Written(list), expected);
+
+    list.Put(5, std::make_unique<TXLSBlob>(1)); // beyond the end: ignored
+    list.Put(1, nullptr);
+    EXPECT_EQ(list.Count(), 3u);
+    EXPECT_EQ(list.TotalSize(), 8u);
+}
+
+TEST(XLSBlobList, WriteStopsAtTheFirstShortWrite)
+{
+    const TXLSBlobList list = ListOf({9000});
+    testing::TMemoryStream full;
+    EXPECT_EQ(list.Write(full), xlsOK);
+    EXPECT_EQ(full.WriteCalls(), 3) << "one write per page";
+
+    testing::TMemoryStream shortOfSpace(5000);
+    EXPECT_EQ(list.Write(shortOfSpace), xlsFailed);
+    EXPECT_EQ(shortOfSpace.WriteCalls(), 2) << "nothing is written after the failed page";
+
+    testing::TMemoryStream none(0);
+    EXPECT_EQ(TXLSBlobList().Write(none), xlsOK);
+}
+
+TEST(XLSBlobList, ReadsRangesAcrossPageBoundaries)
+{
+    const TXLSBlobList list = ListOf({3000, 6000});
+    const Bytes stream = Stream(9000);
+    struct Case {
+        uint32_t start;
+        uint32_t length;
+        bool inside;
+    };
+    const Case cases[] = {
+        {0, 10, true},         {4040, 16, true},   {4000, 4200, true}, {0, 9000, true},
+        {9000, 0, true},       {8999, 1, true},    {8999, 2, false},   {9001, 0, false},
+        {0xFFFFFFFF, 2, false}, {100, 0xFFFFFFFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.start << "+" << c.length);
+        const auto data = list.GetData(c.start, c.length);
+        ASSERT_EQ(data != nullptr, c.inside);
+        TXLSBlob destination(2);
+        destination.AddWord(0xEEEE);
+        EXPECT_EQ(list.CopyData(c.start, c.length, destination), c.inside ? xlsOK : xlsFailed);
+        if (!c.inside) {
+            EXPECT_EQ(destination.DataLength(), 2u) << "nothing copied";
+            continue;
+        }
+        const Bytes expected(stream.begin() + c.start, stream.begin() + c.start + c.length);
+        EXPECT_EQ(Bytes(data->Bytes().begin(), data->Bytes().end()), expected);
+        EXPECT_EQ(data->BuffSize(), c.length);
+        Bytes appended{0xEE, 0xEE};
+        appended.insert(appended.end(), expected.begin(), expected.end());
+        EXPECT_EQ(Bytes(destination.Bytes().begin(), destination.Bytes().end()), appended);
+    }
+}
+
+TEST(XLSBlobList, ReadsBiffStringBodiesInBothEncodings)
+{
+    TXLSBlobList list;
+    list.Append(Record(0, 4045));
+    TXLSBlob strings;
+    strings.AddByte(1); // UTF-16, starting at 4045 and crossing into the second page
+    strings.AddWideString(u"\u0416ab");
+    strings.AddByte(0); // 8-bit, at 4052
+    strings.AddString("x\xE9");
+    list.Append(strings);
+
+    uint32_t size = 0;
+    std::u16string text;
+    EXPECT_EQ(list.GetWideString(4045, 3, size, text), xlsOK);
+    EXPECT_EQ(text, u"\u0416ab");
+    EXPECT_EQ(size, 7u);
+    EXPECT_EQ(list.GetWideString(4052, 2, size, text), xlsOK);
+    EXPECT_EQ(text, u"x\u00E9");
+    EXPECT_EQ(size, 3u);
+
+    size = 99;
+    text = u"unchanged";
+    EXPECT_EQ(list.GetWideString(4052, 3, size, text), xlsFailed) << "runs past the data";
+    EXPECT_EQ(list.GetWideString(4055, 0, size, text), xlsFailed) << "no option byte";
+    EXPECT_EQ(size, 99u);
+    EXPECT_EQ(text, u"unchanged");
+}
+
+} // namespace
+} // namespace vandrilo
