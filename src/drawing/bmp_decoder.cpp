@@ -2,6 +2,7 @@
 
 #include "base/xls_error.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -181,10 +182,15 @@ TBmpLayout ReadLayout(std::span<const uint8_t> data)
         Fail("image too large");
 
     if (layout.bitCount <= 8) {
+        // As many entries as the header says (all 2^bits when it says
+        // nothing), but never more than fit before the pixel data: core
+        // headers have no count and writers often store short palettes.
         const uint32_t maxColors = 1u << layout.bitCount;
-        const uint32_t count = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
+        uint32_t count = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
         if (paletteOffset > data.size())
             Fail("truncated palette");
+        if (layout.pixelOffset > paletteOffset)
+            count = uint32_t(std::min<uint64_t>(count, (layout.pixelOffset - paletteOffset) / paletteEntrySize));
         ReadPalette(data, size_t(paletteOffset), count, paletteEntrySize, layout);
     } else if (!layout.red.Defined() && !layout.green.Defined() && !layout.blue.Defined()) {
         // Without masks 16-bit pixels are 5-5-5 and 32-bit pixels 8-8-8

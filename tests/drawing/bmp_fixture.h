@@ -1,0 +1,67 @@
+#pragma once
+
+// Builds BMP files byte by byte for the decoder and picture-store tests.
+
+#include <cstdint>
+#include <vector>
+
+namespace vandrilo::testing {
+
+struct TBmpSpec {
+    uint32_t headerSize = 40; // 12 (core), 40, 52, 56, 108 or 124
+    int32_t width = 1;
+    int32_t height = 1;
+    uint16_t bitCount = 24;
+    uint32_t compression = 0;
+    std::vector<uint32_t> palette{}; // 0x00RRGGBB; its size is written as colours used
+    std::vector<uint32_t> masks{};   // after a 40-byte header, inside a longer one
+    std::vector<uint8_t> pixels{};   // the pixel data exactly as stored
+};
+
+inline void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+inline std::vector<uint8_t> MakeBmp(const TBmpSpec& spec)
+{
+    const bool core = spec.headerSize == 12;
+    const uint32_t paletteBytes = uint32_t(spec.palette.size()) * (core ? 3 : 4);
+    const uint32_t maskBytes = spec.headerSize == 40 ? uint32_t(spec.masks.size()) * 4 : 0;
+    const uint32_t pixelOffset = 14 + spec.headerSize + maskBytes + paletteBytes;
+
+    std::vector<uint8_t> out{'B', 'M'};
+    PutLE(out, pixelOffset + uint32_t(spec.pixels.size()), 4);
+    PutLE(out, 0, 4);
+    PutLE(out, pixelOffset, 4);
+    PutLE(out, spec.headerSize, 4);
+    if (core) {
+        PutLE(out, uint32_t(spec.width), 2);
+        PutLE(out, uint32_t(spec.height), 2);
+        PutLE(out, 1, 2);
+        PutLE(out, spec.bitCount, 2);
+    } else {
+        PutLE(out, uint32_t(spec.width), 4);
+        PutLE(out, uint32_t(spec.height), 4);
+        PutLE(out, 1, 2);
+        PutLE(out, spec.bitCount, 2);
+        PutLE(out, spec.compression, 4);
+        PutLE(out, uint32_t(spec.pixels.size()), 4);
+        PutLE(out, 2835, 4); // 72 dpi
+        PutLE(out, 2835, 4);
+        PutLE(out, uint32_t(spec.palette.size()), 4);
+        PutLE(out, 0, 4);
+        const size_t headerEnd = 14 + spec.headerSize;
+        for (uint32_t mask : spec.masks)
+            PutLE(out, mask, 4);
+        if (spec.headerSize > 40)
+            out.resize(headerEnd, 0);
+    }
+    for (uint32_t color : spec.palette)
+        PutLE(out, color, core ? 3 : 4); // blue, green, red (, reserved)
+    out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+    return out;
+}
+
+} // namespace vandrilo::testing
