@@ -1,0 +1,362 @@
+#include "biff/string_table.h"
+
+#include "base/xls_error.h"
+#include "biff/xls_blob.h"
+#include "biff/xls_blob_list.h"
+#include "containers/hash.h"
+
+#include <utility>
+
+namespace vandrilo {
+
+namespace {
+
+constexpr uint16_t kSSTId = 0x00FC;
+constexpr uint16_t kExtSSTId = 0x00FF;
+constexpr uint16_t kContinueId = 0x003C;
+constexpr size_t kInitialBuckets = 8;
+constexpr uint8_t kUncompressedUtf16 = 1; // option flag: no rich text, no phonetics
+
+const std::u16string kNoText;
+
+// Writes one SST with its CONTINUE records and the EXTSST index in a single
+// pass. Strings are split at record boundaries the way BIFF8 readers expect:
+// never inside a code unit, the character count and option flag of a
+// string's start always with at least one character, and every continuation
+// opened by its own option flag. P follows the stream position of the next
+// byte written, so the EXTSST entries come out without a second pass.
+class TSSTWriter {
+public:
+    TSSTWriter(TXLSBlobList& dataList, uint32_t offset, uint16_t limit, uint32_t stringsPerBucket,
+               int32_t totalCount, int32_t uniqueCount)
+        : FDataList(dataList), FLimit(limit), FStringPerExtSST(stringsPerBucket),
+          FTotalCount(totalCount), FUniqueCount(uniqueCount), P(offset)
+    {
+    }
+
+    void WriteString(std::u16string_view text, uint32_t k);
+    // Closes the open records and appends the EXTSST records after the SST.
+    int32_t Finish();
+
+private:
+    uint32_t RecordCapacity() const { return uint32_t{FLimit} + 4; }
+    void StartRecord();
+    void CloseRecord();
+    // Writes one piece of a string; fullCount is written before the option
+    // flag at the start of a string.
+    void WritePiece(std::u16string_view piece, bool start, size_t fullCount);
+    void AddExtSSTEntry(uint32_t position, uint32_t offsetInRecord);
+    void Keep(int32_t result)
+    {
+        if (FResult == xlsOK)
+            FResult = result;
+    }
+
+    TXLSBlobList& FDataList;
+    uint16_t FLimit;
+    uint32_t FStringPerExtSST;
+    int32_t FTotalCount;
+    int32_t FUniqueCount;
+    uint32_t P;
+    bool FFirstSSTHeader = true;
+    bool FFirstExtSSTHeader = true;
+    std::unique_ptr<TXLSBlob> FRecord;
+    std::unique_ptr<TXLSBlob> FExtSSTItem;
+    std::vector<std::unique_ptr<TXLSBlob>> FExtSST;
+    int32_t FResult = xlsOK;
+};
+
+void TSSTWriter::StartRecord()
+{
+    FRecord = std::make_unique<TXLSBlob>(RecordCapacity());
+    if (FFirstSSTHeader) {
+        FRecord->AddWord(kSSTId);
+        FRecord->AddWord(0); // body length, filled in when the record closes
+        FRecord->AddLong(static_cast<uint32_t>(FTotalCount));
+        FRecord->AddLong(static_cast<uint32_t>(FUniqueCount));
+        FFirstSSTHeader = false;
+    } else {
+        FRecord->AddWord(kContinueId);
+        FRecord->AddWord(0);
+    }
+    P += FRecord->DataLength();
+}
+
+void TSSTWriter::CloseRecord()
+{
+    FRecord->SetWord(static_cast<uint16_t>(FRecord->DataLength() - 4), 2);
+    Keep(FDataList.Append(std::move(FRecord)));
+}
+
+void TSSTWriter::WritePiece(std::u16string_view piece, bool start, size_t fullCount)
+{
+    P += static_cast<uint32_t>(2 * piece.size() + 1);
+    if (start) {
+        FRecord->AddWord(static_cast<uint16_t>(fullCount));
+        P += 2;
+    }
+    FRecord->AddByte(kUncompressedUtf16);
+    FRecord->AddWideString(piece);
+}
+
+void TSSTWriter::WriteString(std::u16string_view text, uint32_t k)
+{
+    const size_t fullCount = text.size();
+    const bool bucketStart = k % FStringPerExtSST == 0;
+    bool start = true;
+    for (;;) {
+        if (!FRecord)
+            StartRecord();
+        const uint32_t len = FRecord->DataLength();
+        const size_t room = RecordCapacity() - len;
+        const size_t header = start ? 3 : 1; // count and flag, or the flag alone
+        if (2 * text.size() + header <= room) {
+            if (start && bucketStart)
+                AddExtSSTEntry(P, len);
+            WritePiece(text, start, fullCount);
+            return;
+        }
+        if (start && room < header + 2) {
+            // No room for the count, the flag and one character: the string
+            // starts in the next record.
+            CloseRecord();
+            continue;
+        }
+        if (start && bucketStart)
+            AddExtSSTEntry(P, len);
+        const size_t fits = (room - header) / 2;
+        WritePiece(text.substr(0, fits), start, fullCount);
+        CloseRecord();
+        text.remove_prefix(fits);
+        start = false;
+    }
+}
+
+void TSSTWriter::AddExtSSTEntry(uint32_t position, uint32_t offsetInRecord)
+{
+    if (FExtSSTItem && FExtSSTItem->DataLength() + 8 > RecordCapacity()) {
+        FExtSSTItem->SetWord(static_cast<uint16_t>(FExtSSTItem->DataLength() - 4), 2);
+        FExtSST.push_back(std::move(FExtSSTItem));
+    }
+    if (!FExtSSTItem) {
+        FExtSSTItem = std::make_unique<TXLSBlob>(RecordCapacity());
+        if (FFirstExtSSTHeader) {
+            FExtSSTItem->AddWord(kExtSSTId);
+            FExtSSTItem->AddWord(0);
+            FExtSSTItem->AddWord(static_cast<uint16_t>(FStringPerExtSST));
+            FFirstExtSSTHeader = false;
+        } else {
+            FExtSSTItem->AddWord(kContinueId);
+            FExtSSTItem->AddWord(0);
+        }
+    }
+    FExtSSTItem->AddLong(position);
+    FExtSSTItem->AddWord(static_cast<uint16_t>(offsetInRecord));
+    FExtSSTItem->AddWord(0); // reserved
+}
+
+int32_t TSSTWriter::Finish()
+{
+    if (FRecord)
+        CloseRecord();
+    if (FExtSSTItem) {
+        FExtSSTItem->SetWord(static_cast<uint16_t>(FExtSSTItem->DataLength() - 4), 2);
+        FExtSST.push_back(std::move(FExtSSTItem));
+    }
+    for (auto& record : FExtSST)
+        Keep(FDataList.Append(std::move(record)));
+    FExtSST.clear();
+    return FResult;
+}
+
+} // namespace
+
+TXLSStringTable::TXLSStringTable() : Fields(kInitialBuckets, 0) {}
+
+TXLSStringTable::~TXLSStringTable() = default;
+
+TXLSStringSlot& TXLSStringTable::Slot(int32_t index)
+{
+    return (*FSArray[static_cast<size_t>(index / TXLSIncrementArray::kSlotCount)])
+        [index % TXLSIncrementArray::kSlotCount];
+}
+
+const TXLSStringSlot& TXLSStringTable::Slot(int32_t index) const
+{
+    return (*FSArray[static_cast<size_t>(index / TXLSIncrementArray::kSlotCount)])
+        [index % TXLSIncrementArray::kSlotCount];
+}
+
+bool TXLSStringTable::InUse(int32_t index) const
+{
+    return index >= 1 && index <= FSCount && Slot(index).UseCount > 0;
+}
+
+int32_t TXLSStringTable::FindSlot(std::u16string_view value, uint32_t hash) const
+{
+    for (int32_t i = Fields[hash & (Fields.size() - 1)]; i != 0;) {
+        const TXLSStringSlot& slot = Slot(i);
+        if (slot.HashEntry.Hash == hash && slot.Value == value)
+            return i;
+        i = slot.HashEntry.Next;
+    }
+    return 0;
+}
+
+void TXLSStringTable::Link(int32_t index)
+{
+    TXLSStringSlot& slot = Slot(index);
+    int32_t& head = Fields[slot.HashEntry.Hash & (Fields.size() - 1)];
+    slot.HashEntry.Next = head;
+    head = index;
+}
+
+void TXLSStringTable::Unlink(int32_t index)
+{
+    TXLSStringSlot& slot = Slot(index);
+    int32_t* link = &Fields[slot.HashEntry.Hash & (Fields.size() - 1)];
+    while (*link != index)
+        link = &Slot(*link).HashEntry.Next;
+    *link = slot.HashEntry.Next;
+    slot.HashEntry.Next = 0;
+}
+
+void TXLSStringTable::Grow()
+{
+    std::vector<int32_t> old(Fields.size() * 2, 0);
+    old.swap(Fields);
+    for (int32_t head : old) {
+        for (int32_t i = head; i != 0;) {
+            const int32_t next = Slot(i).HashEntry.Next;
+            Link(i);
+            i = next;
+        }
+    }
+}
+
+int32_t TXLSStringTable::TakeFreeSlot()
+{
+    if (!FEArray.empty()) {
+        const int32_t index = FEArray.back();
+        FEArray.pop_back();
+        return index;
+    }
+    const int32_t index = ++FSCount;
+    if (static_cast<size_t>(index / TXLSIncrementArray::kSlotCount) >= FSArray.size())
+        FSArray.push_back(std::make_unique<TXLSIncrementArray>());
+    return index;
+}
+
+int32_t TXLSStringTable::Add(std::u16string_view value)
+{
+    if (value.size() > kMaxStringLength)
+        value = value.substr(0, kMaxStringLength);
+    const uint32_t hash = THash::HashKey(value);
+    if (const int32_t found = FindSlot(value, hash)) {
+        ++Slot(found).UseCount;
+        ++FTotalCount;
+        return found;
+    }
+    if (static_cast<size_t>(FUniqueCount) >= Fields.size())
+        Grow();
+    const int32_t index = TakeFreeSlot();
+    TXLSStringSlot& slot = Slot(index);
+    slot.Value.assign(value);
+    slot.UseCount = 1;
+    slot.ExtIndex = -1;
+    slot.HashEntry.Hash = hash;
+    Link(index);
+    ++FUniqueCount;
+    ++FTotalCount;
+    return index;
+}
+
+void TXLSStringTable::Remove(int32_t index)
+{
+    if (!InUse(index))
+        return;
+    TXLSStringSlot& slot = Slot(index);
+    --FTotalCount;
+    if (--slot.UseCount > 0)
+        return;
+    --FUniqueCount;
+    Unlink(index);
+    std::u16string().swap(slot.Value); // a free slot keeps no memory
+    slot.ExtIndex = -1;
+    if (index == FSCount)
+        --FSCount;
+    else
+        FEArray.push_back(index);
+}
+
+int32_t TXLSStringTable::Replace(int32_t oldIndex, std::u16string_view value)
+{
+    Remove(oldIndex);
+    return Add(value);
+}
+
+void TXLSStringTable::ReplaceIndex(int32_t oldIndex, int32_t newIndex)
+{
+    // Taking the new use first keeps a text alive when a cell "moves" to the
+    // slot it already holds.
+    if (InUse(newIndex)) {
+        ++Slot(newIndex).UseCount;
+        ++FTotalCount;
+    }
+    if (oldIndex > 0)
+        Remove(oldIndex);
+}
+
+bool TXLSStringTable::KeyExists(std::u16string_view value) const
+{
+    if (value.size() > kMaxStringLength)
+        return false;
+    return FindSlot(value, THash::HashKey(value)) != 0;
+}
+
+const std::u16string& TXLSStringTable::GetValue(int32_t index) const
+{
+    return index >= 1 && index <= FSCount ? Slot(index).Value : kNoText;
+}
+
+int32_t TXLSStringTable::GetExtIndex(int32_t index) const
+{
+    return index >= 1 && index <= FSCount ? Slot(index).ExtIndex : -1;
+}
+
+int32_t TXLSStringTable::GetUseCount(int32_t index) const
+{
+    return index >= 1 && index <= FSCount ? Slot(index).UseCount : 0;
+}
+
+void TXLSStringTable::InitExtIndex()
+{
+    int32_t position = 0;
+    for (int32_t i = 1; i <= FSCount; ++i) {
+        TXLSStringSlot& slot = Slot(i);
+        slot.ExtIndex = slot.UseCount > 0 ? position++ : -1;
+    }
+}
+
+int32_t TXLSStringTable::AddSSTData(TXLSBlobList& dataList, uint32_t offset) const
+{
+    if (FUniqueCount == 0)
+        return xlsOK;
+    TSSTWriter writer(dataList, offset, FBiffSizeLimit, FStringPerExtSST, FTotalCount,
+                      FUniqueCount);
+    uint32_t k = 0;
+    for (int32_t i = 1; i <= FSCount; ++i) {
+        const TXLSStringSlot& slot = Slot(i);
+        if (slot.UseCount > 0)
+            writer.WriteString(slot.Value, k++);
+    }
+    return writer.Finish();
+}
+
+void TXLSStringTable::SetBiffSizeLimit(uint16_t value)
+{
+    if (value >= kMinBiffSizeLimit)
+        FBiffSizeLimit = value;
+}
+
+} // namespace vandrilo

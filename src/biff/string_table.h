@@ -1,0 +1,130 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vandrilo {
+
+class TXLSBlobList;
+
+// The link of a slot in the table's hash: the full hash of its text and the
+// next slot of the same bucket (0 ends the chain). The slot itself is the
+// entry's index, and its text is the entry's key.
+struct TSTHashEntry {
+    int32_t Next = 0;
+    uint32_t Hash = 0;
+};
+
+// One numbered place for a distinct text of the workbook.
+struct TXLSStringSlot {
+    std::u16string Value; // empty while the slot is free
+    int32_t ExtIndex = -1; // position in the written SST, -1 when not written
+    int32_t UseCount = 0;  // cells using the text; 0 while free
+    TSTHashEntry HashEntry;
+};
+
+// A block of 100 slots. Slots live in blocks so that no text moves when the
+// table grows: slot i is item i mod 100 of block i div 100.
+class TXLSIncrementArray {
+public:
+    static constexpr int32_t kSlotCount = 100;
+
+    TXLSStringSlot& operator[](int32_t i) { return FItems[static_cast<size_t>(i)]; }
+    const TXLSStringSlot& operator[](int32_t i) const { return FItems[static_cast<size_t>(i)]; }
+
+private:
+    std::array<TXLSStringSlot, kSlotCount> FItems;
+};
+
+// The workbook's shared string table. Text cells hold a slot number (1 or
+// more) that stays the same while the text is in use; equal texts share one
+// slot, which counts its users. At save time the slots in use are numbered
+// (InitExtIndex) and written as the SST record with its CONTINUE records,
+// followed by the EXTSST index (AddSSTData).
+class TXLSStringTable {
+public:
+    // The character count of a written string is 16 bits: longer texts are
+    // cut to this many UTF-16 code units when they are added.
+    static constexpr size_t kMaxStringLength = 65535;
+    // Smallest record body limit the writer accepts: room for the SST header
+    // and a string start with at least one character.
+    static constexpr uint16_t kMinBiffSizeLimit = 16;
+
+    TXLSStringTable();
+    TXLSStringTable(const TXLSStringTable&) = delete;
+    TXLSStringTable& operator=(const TXLSStringTable&) = delete;
+    ~TXLSStringTable();
+
+    // The slot of value, counting one more use: the slot already holding the
+    // text, else the most recently freed slot, else a new slot at the top.
+    int32_t Add(std::u16string_view value);
+    // Gives up one use of the slot; at the last use the slot becomes free
+    // (the top slot is released by lowering SCount). Ignored for a slot
+    // outside 1..SCount or one not in use.
+    void Remove(int32_t index);
+    // Remove(oldIndex), then Add(value); answers the new slot.
+    int32_t Replace(int32_t oldIndex, std::u16string_view value);
+    // Moves one use from oldIndex (when above 0) to newIndex (when 1 or
+    // more and in use).
+    void ReplaceIndex(int32_t oldIndex, int32_t newIndex);
+
+    bool KeyExists(std::u16string_view value) const;
+    // The text of a slot; empty outside 1..SCount.
+    const std::u16string& GetValue(int32_t index) const;
+    // The slot's position in the written SST, valid from InitExtIndex to
+    // the next change; -1 outside 1..SCount or for a slot not in use.
+    int32_t GetExtIndex(int32_t index) const;
+    // Users of a slot; 0 outside 1..SCount.
+    int32_t GetUseCount(int32_t index) const;
+
+    // Numbers the slots in use in slot order, from 0.
+    void InitExtIndex();
+    // Appends the SST record, its CONTINUE records and the EXTSST record(s)
+    // to dataList. offset is the stream position at which the SST record
+    // begins; the EXTSST entries hold absolute stream positions. Writes
+    // nothing when no slot is in use. Answers xlsOK or the first failing
+    // result of appending.
+    int32_t AddSSTData(TXLSBlobList& dataList, uint32_t offset) const;
+
+    // The largest record body: 8224 for BIFF8 (the default), 2080 for
+    // BIFF5. Values below kMinBiffSizeLimit are ignored.
+    uint16_t BiffSizeLimit() const { return FBiffSizeLimit; }
+    void SetBiffSizeLimit(uint16_t value);
+
+    // Highest slot handed out and not released from the top.
+    int32_t SCount() const { return FSCount; }
+    // Uses over all slots (the SST's total count).
+    int32_t TotalCount() const { return FTotalCount; }
+    // Slots in use (the SST's unique count).
+    int32_t UniqueCount() const { return FUniqueCount; }
+    // Strings per EXTSST bucket.
+    uint32_t StringPerExtSST() const { return FStringPerExtSST; }
+
+private:
+    TXLSStringSlot& Slot(int32_t index);
+    const TXLSStringSlot& Slot(int32_t index) const;
+    bool InUse(int32_t index) const;
+    // The slot holding value (with the given hash), 0 when absent.
+    int32_t FindSlot(std::u16string_view value, uint32_t hash) const;
+    // A free slot: the most recently freed one, else a new one on top.
+    int32_t TakeFreeSlot();
+    void Link(int32_t index);
+    void Unlink(int32_t index);
+    // Doubles the bucket count and redistributes the chains.
+    void Grow();
+
+    std::vector<std::unique_ptr<TXLSIncrementArray>> FSArray;
+    int32_t FSCount = 0;
+    std::vector<int32_t> FEArray; // free slots below FSCount, most recent last
+    int32_t FTotalCount = 0;
+    int32_t FUniqueCount = 0; // also the number of hash entries
+    std::vector<int32_t> Fields; // bucket heads: slot numbers, 0 for an empty chain
+    uint16_t FBiffSizeLimit = 8224;
+    uint32_t FStringPerExtSST = 8;
+};
+
+} // namespace vandrilo

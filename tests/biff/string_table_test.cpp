@@ -1,0 +1,396 @@
+#include "biff/string_table.h"
+
+#include "base/xls_error.h"
+#include "biff/xls_blob.h"
+#include "biff/xls_blob_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vandrilo {
+namespace {
+
+constexpr uint16_t kSST = 0x00FC;
+constexpr uint16_t kExtSST = 0x00FF;
+constexpr uint16_t kContinue = 0x003C;
+
+std::vector<uint8_t> Bytes(const TXLSBlobList& list)
+{
+    if (list.TotalSize() == 0)
+        return {};
+    const auto blob = list.GetData(0, list.TotalSize());
+    return {blob->Bytes().begin(), blob->Bytes().end()};
+}
+
+uint16_t Word(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+uint32_t Long(const std::vector<uint8_t>& b, size_t at) { return Word(b, at) | uint32_t{Word(b, at + 2)} << 16; }
+
+struct Record {
+    uint16_t id;
+    uint32_t start; // position of the header in the written bytes
+    std::vector<uint8_t> body;
+};
+
+std::vector<Record> Records(const std::vector<uint8_t>& bytes)
+{
+    std::vector<Record> records;
+    for (size_t at = 0; at < bytes.size();) {
+        EXPECT_LE(at + 4, bytes.size()) << "truncated record header";
+        const uint16_t length = Word(bytes, at + 2);
+        EXPECT_LE(at + 4 + length, bytes.size()) << "truncated record body";
+        records.push_back({Word(bytes, at), uint32_t(at),
+                           {bytes.begin() + long(at) + 4, bytes.begin() + long(at) + 4 + length}});
+        at += 4 + length;
+    }
+    return records;
+}
+
+// What a BIFF8 reader makes of an SST and its EXTSST: the strings, where each
+// one starts, and the EXTSST entries. Checks the splitting rules on the way.
+struct ReadTable {
+    uint32_t total = 0, unique = 0;
+    std::vector<std::u16string> strings;
+    std::vector<uint32_t> starts;          // byte position of each character count
+    std::vector<uint32_t> startsInRecord;  // its offset from its record's header
+    uint16_t bucketSize = 0;
+    std::vector<std::pair<uint32_t, uint16_t>> buckets; // stream position, offset in record
+};
+
+ReadTable ReadSST(const std::vector<Record>& records, uint16_t limit)
+{
+    ReadTable table;
+    size_t r = 0;
+    EXPECT_EQ(records.at(0).id, kSST);
+    table.total = Long(records[0].body, 0);
+    table.unique = Long(records[0].body, 4);
+    size_t at = 8; // inside records[r].body
+    for (const Record& record : records)
+        EXPECT_LE(record.body.size(), limit);
+    for (uint32_t s = 0; s < table.unique; ++s) {
+        if (at == records[r].body.size()) { // the string starts in the next record
+            ++r;
+            at = 0;
+            EXPECT_EQ(records.at(r).id, kContinue);
+        }
+        const auto& body = records[r].body;
+        EXPECT_LE(at + 3, body.size()) << "count and flag split from each other";
+        table.starts.push_back(records[r].start + 4 + uint32_t(at));
+        table.startsInRecord.push_back(4 + uint32_t(at));
+        size_t left = Word(body, at);
+        EXPECT_EQ(body[at + 2], 1) << "option flag of string " << s;
+        at += 3;
+        std::u16string text;
+        for (;;) {
+            const auto& piece = records[r].body;
+            const size_t take = std::min(left, (piece.size() - at) / 2);
+            if (left > 0) {
+                EXPECT_GT(take, 0u) << "string start without a character";
+            }
+            for (size_t i = 0; i < take; ++i)
+                text.push_back(char16_t(Word(piece, at + 2 * i)));
+            at += 2 * take;
+            left -= take;
+            if (left == 0)
+                break;
+            EXPECT_EQ(at, piece.size()) << "stray byte before a continuation";
+            ++r;
+            EXPECT_EQ(records.at(r).id, kContinue);
+            EXPECT_EQ(records[r].body.at(0), 1) << "continuation without its option flag";
+            at = 1;
+        }
+        table.strings.push_back(text);
+    }
+    EXPECT_EQ(at, records[r].body.size()) << "bytes after the last string";
+    ++r;
+    EXPECT_EQ(records.at(r).id, kExtSST);
+    table.bucketSize = Word(records[r].body, 0);
+    std::vector<uint8_t> entries(records[r].body.begin() + 2, records[r].body.end());
+    for (++r; r < records.size(); ++r) {
+        EXPECT_EQ(records[r].id, kContinue);
+        entries.insert(entries.end(), records[r].body.begin(), records[r].body.end());
+    }
+    EXPECT_EQ(entries.size() % 8, 0u);
+    for (size_t e = 0; e + 8 <= entries.size(); e += 8) {
+        table.buckets.emplace_back(Long(entries, e), Word(entries, e + 4));
+        EXPECT_EQ(Word(entries, e + 6), 0);
+    }
+    return table;
+}
+
+std::u16string Text(size_t length, char16_t first = u'a')
+{
+    std::u16string text(length, u' ');
+    for (size_t i = 0; i < length; ++i)
+        text[i] = char16_t(first + i % 26);
+    return text;
+}
+
+TEST(StringTable, EqualTextsShareOneSlotAndCountTheirUses)
+{
+    TXLSStringTable sst;
+    EXPECT_EQ(sst.Add(u"abc"), 1);
+    EXPECT_EQ(sst.Add(u"abc"), 1);
+    EXPECT_EQ(sst.Add(u"ABC"), 2); // case matters
+    EXPECT_EQ(sst.TotalCount(), 3);
+    EXPECT_EQ(sst.UniqueCount(), 2);
+    EXPECT_EQ(sst.GetUseCount(1), 2);
+    EXPECT_EQ(sst.GetValue(2), u"ABC");
+    EXPECT_TRUE(sst.KeyExists(u"abc"));
+    EXPECT_FALSE(sst.KeyExists(u"abd"));
+
+    sst.Remove(1);
+    EXPECT_EQ(sst.GetValue(1), u"abc") << "one use remains";
+    sst.Remove(1);
+    EXPECT_FALSE(sst.KeyExists(u"abc"));
+    EXPECT_EQ(sst.GetValue(1), u"");
+    EXPECT_EQ(sst.TotalCount(), 1);
+    EXPECT_EQ(sst.UniqueCount(), 1);
+}
+
+TEST(StringTable, FreedSlotsAreReusedMostRecentFirstAndTheTopSlotIsReleased)
+{
+    TXLSStringTable sst;
+    for (const char16_t* text : {u"a", u"b", u"c", u"d"})
+        sst.Add(text);
+    sst.Remove(1);
+    sst.Remove(2);
+    EXPECT_EQ(sst.Add(u"x"), 2);
+    EXPECT_EQ(sst.Add(u"y"), 1);
+    EXPECT_EQ(sst.Add(u"z"), 5);
+
+    sst.Remove(5); // the top slot
+    EXPECT_EQ(sst.SCount(), 4);
+    EXPECT_EQ(sst.Add(u"w"), 5);
+}
+
+TEST(StringTable, RemovalsThatDoNotNameAUseAreIgnored)
+{
+    TXLSStringTable sst;
+    sst.Add(u"a");
+    sst.Add(u"b");
+    sst.Remove(1);
+    for (int32_t index : {0, -1, 1, 3, 1000})
+        sst.Remove(index);
+    EXPECT_EQ(sst.TotalCount(), 1);
+    EXPECT_EQ(sst.UniqueCount(), 1);
+    EXPECT_EQ(sst.GetValue(2), u"b");
+    EXPECT_EQ(sst.GetValue(7), u"");
+    EXPECT_EQ(sst.GetExtIndex(7), -1);
+    EXPECT_EQ(sst.Add(u"c"), 1);
+}
+
+TEST(StringTable, ReplaceMovesOneUse)
+{
+    TXLSStringTable sst;
+    const int32_t a = sst.Add(u"a");
+    const int32_t b = sst.Add(u"b");
+    sst.ReplaceIndex(a, b);
+    EXPECT_FALSE(sst.KeyExists(u"a"));
+    EXPECT_EQ(sst.GetUseCount(b), 2);
+
+    sst.ReplaceIndex(b, b); // a cell keeping its text keeps it alive
+    EXPECT_EQ(sst.GetUseCount(b), 2);
+    sst.ReplaceIndex(0, b);
+    EXPECT_EQ(sst.GetUseCount(b), 3);
+    sst.ReplaceIndex(b, 0);
+    EXPECT_EQ(sst.GetUseCount(b), 2);
+    EXPECT_EQ(sst.TotalCount(), 2);
+
+    EXPECT_EQ(sst.Replace(b, u"c"), 1) << "the freed slot of a is reused";
+    EXPECT_EQ(sst.GetUseCount(b), 1);
+}
+
+TEST(StringTable, ManyTextsStayFindableThroughGrowthAndRemoval)
+{
+    TXLSStringTable sst;
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 5000; ++i)
+        texts.push_back(u"text " + std::u16string(1, char16_t(u'A' + i % 50)) + Text(size_t(i % 17)) +
+                        std::u16string(1, char16_t(0x4E00 + i)));
+    for (size_t i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(sst.Add(texts[i]), int32_t(i + 1));
+    for (size_t i = 0; i < texts.size(); i += 2)
+        sst.Remove(int32_t(i + 1));
+    for (size_t i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(sst.KeyExists(texts[i]), i % 2 == 1) << i;
+    for (size_t i = 1; i < texts.size(); i += 2)
+        ASSERT_EQ(sst.Add(texts[i]), int32_t(i + 1));
+    EXPECT_EQ(sst.UniqueCount(), 2500);
+}
+
+TEST(StringTable, TextsLongerThanACharacterCountCanHoldAreCut)
+{
+    TXLSStringTable sst;
+    const std::u16string longText = Text(70000);
+    const int32_t slot = sst.Add(longText);
+    EXPECT_EQ(sst.GetValue(slot).size(), TXLSStringTable::kMaxStringLength);
+    EXPECT_EQ(sst.Add(longText.substr(0, 65535)), slot);
+}
+
+TEST(StringTable, NumberingRanksTheSlotsInUse)
+{
+    TXLSStringTable sst;
+    for (const char16_t* text : {u"a", u"b", u"c", u"d"})
+        sst.Add(text);
+    sst.Remove(2);
+    sst.InitExtIndex();
+    EXPECT_EQ(sst.GetExtIndex(1), 0);
+    EXPECT_EQ(sst.GetExtIndex(2), -1);
+    EXPECT_EQ(sst.GetExtIndex(3), 1);
+    EXPECT_EQ(sst.GetExtIndex(4), 2);
+}
+
+TEST(StringTable, NoTextWritesNoRecord)
+{
+    TXLSStringTable sst;
+    sst.Remove(sst.Add(u"gone"));
+    TXLSBlobList list;
+    EXPECT_EQ(sst.AddSSTData(list, 0), xlsOK);
+    EXPECT_EQ(list.TotalSize(), 0u);
+}
+
+TEST(StringTable, OneTextGivesTheExactSSTAndEXTSST)
+{
+    TXLSStringTable sst;
+    sst.Add(u"abc");
+    TXLSBlobList list;
+    ASSERT_EQ(sst.AddSSTData(list, 1000), xlsOK);
+    const std::vector<uint8_t> expected = {
+        0xFC, 0x00, 17, 0,                      // SST, body 17
+        1, 0, 0, 0, 1, 0, 0, 0,                 // total 1, unique 1
+        3, 0, 1, 'a', 0, 'b', 0, 'c', 0,        // count, flag, text
+        0xFF, 0x00, 10, 0,                      // EXTSST, body 10
+        8, 0,                                   // strings per bucket
+        0xF4, 0x03, 0, 0, 12, 0, 0, 0,          // p = 1000 + 12, o = 12
+    };
+    EXPECT_EQ(Bytes(list), expected);
+}
+
+TEST(StringTable, TwoUsesOfOneTextAreCountedInTheHeader)
+{
+    TXLSStringTable sst;
+    sst.Add(u"same");
+    sst.Add(u"same");
+    TXLSBlobList list;
+    ASSERT_EQ(sst.AddSSTData(list, 0), xlsOK);
+    const ReadTable read = ReadSST(Records(Bytes(list)), 8224);
+    EXPECT_EQ(read.total, 2u);
+    EXPECT_EQ(read.unique, 1u);
+    EXPECT_EQ(read.strings, std::vector<std::u16string>{u"same"});
+}
+
+TEST(StringTable, TextsAreWrittenInSlotOrder)
+{
+    TXLSStringTable sst;
+    sst.Add(u"first");
+    sst.Add(u"second");
+    sst.Remove(1);
+    sst.Add(u"third"); // takes slot 1
+    TXLSBlobList list;
+    ASSERT_EQ(sst.AddSSTData(list, 0), xlsOK);
+    EXPECT_EQ(ReadSST(Records(Bytes(list)), 8224).strings,
+              (std::vector<std::u16string>{u"third", u"second"}));
+}
+
+TEST(StringTable, ALongTextIsSplitAtTheRecordBoundary)
+{
+    TXLSStringTable sst;
+    sst.Add(Text(5000));
+    TXLSBlobList list;
+    ASSERT_EQ(sst.AddSSTData(list, 0), xlsOK);
+    const auto records = Records(Bytes(list));
+    ASSERT_EQ(records.size(), 3u);
+    // 12 + 3 + 4106 x 2 = 8227 bytes: the odd last byte of the record stays
+    // unused.
+    EXPECT_EQ(records[0].id, kSST);
+    EXPECT_EQ(records[0].body.size(), 8223u);
+    EXPECT_EQ(Word(records[0].body, 8), 5000) << "the full count, not the piece's";
+    EXPECT_EQ(records[1].id, kContinue);
+    EXPECT_EQ(records[1].body.size(), 1u + 894 * 2);
+    EXPECT_EQ(records[1].body[0], 1);
+    EXPECT_EQ(Word(records[1].body, 1), Text(5000)[4106]);
+    EXPECT_EQ(ReadSST(records, 8224).strings[0], Text(5000));
+}
+
+TEST(StringTable, AStringStartWithoutFiveFreeBytesMovesToTheNextRecord)
+{
+    TXLSStringTable sst;
+    sst.Add(Text(4105)); // leaves 8228 - 12 - 3 - 8210 = 3 bytes
+    sst.Add(u"xy");
+    TXLSBlobList list;
+    ASSERT_EQ(sst.AddSSTData(list, 0), xlsOK);
+    const auto records = Records(Bytes(list));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].body.size(), 8221u);
+    EXPECT_EQ(records[1].id, kContinue);
+    EXPECT_EQ(records[1].body, (std::vector<uint8_t>{2, 0, 1, 'x', 0, 'y', 0}));
+    const ReadTable read = ReadSST(records, 8224);
+    ASSERT_EQ(read.buckets.size(), 1u);
+    EXPECT_EQ(read.buckets[0], std::make_pair(12u, uint16_t{12}));
+}
+
+TEST(StringTable, EveryEighthStringGetsAnExtSSTEntry)
+{
+    TXLSStringTable sst;
+    for (int i = 0; i < 17; ++i)
+        sst.Add(u"s" + Text(size_t(i)));
+    TXLSBlobList list;
+    const uint32_t offset = 5000;
+    ASSERT_EQ(sst.AddSSTData(list, offset), xlsOK);
+    const ReadTable read = ReadSST(Records(Bytes(list)), 8224);
+    EXPECT_EQ(read.bucketSize, 8);
+    ASSERT_EQ(read.buckets.size(), 3u);
+    for (size_t b = 0; b < 3; ++b) {
+        EXPECT_EQ(read.buckets[b].first, offset + read.starts[8 * b]);
+        EXPECT_EQ(read.buckets[b].second, read.startsInRecord[8 * b]);
+    }
+}
+
+// Many texts under several record limits, read back the way a reader does:
+// every string intact, the splitting rules kept, every EXTSST entry pointing
+// at the character count of the first string of its bucket, also when the
+// string starts in a CONTINUE record and when the EXTSST itself continues.
+TEST(StringTable, SplitTablesReadBackWhole)
+{
+    struct Case {
+        uint16_t limit;
+        int count;
+        size_t longest;
+    };
+    for (const Case c : {Case{16, 60, 40}, Case{100, 300, 260}, Case{2080, 500, 3000},
+                         Case{8224, 200, 9000}}) {
+        SCOPED_TRACE(c.limit);
+        TXLSStringTable sst;
+        sst.SetBiffSizeLimit(c.limit);
+        std::vector<std::u16string> texts;
+        for (int i = 0; i < c.count; ++i) {
+            texts.push_back(Text((size_t(i) * 7919) % c.longest, char16_t(u'A' + i % 7)) +
+                            std::u16string(1, char16_t(0x0400 + i)));
+            sst.Add(texts.back());
+        }
+        TXLSBlobList list;
+        const uint32_t offset = 777;
+        ASSERT_EQ(sst.AddSSTData(list, offset), xlsOK);
+        const ReadTable read = ReadSST(Records(Bytes(list)), c.limit);
+        EXPECT_EQ(read.strings, texts);
+        ASSERT_EQ(read.buckets.size(), size_t(c.count + 7) / 8);
+        for (size_t b = 0; b < read.buckets.size(); ++b) {
+            EXPECT_EQ(read.buckets[b].first, offset + read.starts[8 * b]) << b;
+            EXPECT_EQ(read.buckets[b].second, read.startsInRecord[8 * b]) << b;
+        }
+    }
+}
+
+TEST(StringTable, ARecordLimitTooSmallForAStringStartIsIgnored)
+{
+    TXLSStringTable sst;
+    sst.SetBiffSizeLimit(2080);
+    sst.SetBiffSizeLimit(TXLSStringTable::kMinBiffSizeLimit - 1);
+    EXPECT_EQ(sst.BiffSizeLimit(), 2080);
+}
+
+} // namespace
+} // namespace vandrilo
