@@ -1,0 +1,226 @@
+#include "cfb/compound_file.h"
+
+#include "compound_reader.h"
+#include "test_streams.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace vandrilo {
+namespace {
+
+namespace fs = std::filesystem;
+using cfbtest::PseudoRandomBytes;
+using cfbtest::WriteInChunks;
+
+std::vector<uint8_t> ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The same three streams (mini, regular, large) for every document.
+bool FillDocument(TCompoundFile& document)
+{
+    const std::pair<std::u16string, size_t> streams[] = {
+        {u"Workbook", 100000}, {u"Ctls", 300}, {u"Data", 4096}};
+    uint32_t seed = 1;
+    for (const auto& [name, size] : streams) {
+        TStorageStream* stream = document.CreateStream(name);
+        if (!stream || !WriteInChunks(*stream, PseudoRandomBytes(size, seed++), 4048)) return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> MemoryDocument()
+{
+    auto document = TCompoundFile::CreateInMemory();
+    EXPECT_TRUE(FillDocument(*document));
+    EXPECT_TRUE(document->Commit());
+    return document->Bytes();
+}
+
+class CompoundFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::path(::testing::TempDir()) / "cfb-disk-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        target_ = dir_ / "Vandrilo.xls";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
+        return names;
+    }
+
+    // An earlier file at the target that a failed save must leave alone.
+    void PlaceOldFile() { WriteFile(target_, old_); }
+    void ExpectOldFileUntouched() const
+    {
+        EXPECT_EQ(ReadFile(target_), old_);
+        EXPECT_EQ(Names(), std::set<std::string>{"Vandrilo.xls"});
+    }
+
+    fs::path dir_;
+    fs::path target_;
+    const std::vector<uint8_t> old_ = PseudoRandomBytes(777, 42);
+};
+
+TEST_F(CompoundFileOnDisk, WritesTheSameBytesAsMemory)
+{
+    auto document = TCompoundFile::CreateOnDisk(target_);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(FillDocument(*document));
+    ASSERT_TRUE(document->Commit());
+    EXPECT_TRUE(document->Bytes().empty());
+    const std::vector<uint8_t> bytes = ReadFile(target_);
+    EXPECT_EQ(bytes, MemoryDocument());
+    EXPECT_NO_THROW(cfbtest::ReadDocument(bytes));
+    EXPECT_EQ(Names(), std::set<std::string>{"Vandrilo.xls"});
+}
+
+TEST_F(CompoundFileOnDisk, ReplacesTheTargetOnlyOnCommit)
+{
+    PlaceOldFile();
+    auto document = TCompoundFile::CreateOnDisk(target_);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(FillDocument(*document));
+    EXPECT_EQ(ReadFile(target_), old_);
+    EXPECT_EQ(Names().size(), 2u); // the target and the hidden file being written
+    ASSERT_TRUE(document->Commit());
+    EXPECT_EQ(ReadFile(target_), MemoryDocument());
+    EXPECT_EQ(Names(), std::set<std::string>{"Vandrilo.xls"});
+}
+
+TEST_F(CompoundFileOnDisk, AnAbandonedDocumentLeavesNoTrace)
+{
+    PlaceOldFile();
+    {
+        auto document = TCompoundFile::CreateOnDisk(target_);
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(FillDocument(*document));
+    }
+    ExpectOldFileUntouched();
+
+    auto document = TCompoundFile::CreateOnDisk(target_);
+    ASSERT_NE(document, nullptr);
+    document->CreateStream(u"Workbook")->Write(nullptr, 1); // a failed stream write
+    EXPECT_FALSE(document->Commit());
+    ExpectOldFileUntouched();
+}
+
+TEST_F(CompoundFileOnDisk, NewFilesFollowTheUmask)
+{
+    for (const auto& [mask, mode] : {std::pair<mode_t, mode_t>{022, 0644}, {077, 0600}, {002, 0664}}) {
+        const mode_t previous = ::umask(mask);
+        auto document = TCompoundFile::CreateOnDisk(target_);
+        ::umask(previous);
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(document->Commit());
+        struct stat info {};
+        ASSERT_EQ(::stat(target_.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, mode) << std::oct << mask;
+    }
+}
+
+TEST_F(CompoundFileOnDisk, NothingCanBeCreatedWhereThereIsNoDirectory)
+{
+    EXPECT_EQ(TCompoundFile::CreateOnDisk(dir_ / "missing" / "Vandrilo.xls"), nullptr);
+    EXPECT_EQ(TCompoundFile::CreateOnDisk(dir_), nullptr);
+    EXPECT_EQ(TCompoundFile::CreateOnDisk(dir_ / ""), nullptr);
+    EXPECT_TRUE(Names().empty());
+}
+
+// A device that takes only so many bytes, then fails the way a full disk
+// does.
+TFileWriter FailAfter(size_t budget)
+{
+    return [budget](int fd, const void* data, size_t count) mutable -> ssize_t {
+        if (budget == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const size_t take = std::min(count, budget);
+        budget -= take;
+        return ::write(fd, data, take);
+    };
+}
+
+TEST_F(CompoundFileOnDisk, AFailingDeviceLeavesTheOldFile)
+{
+    const size_t fileSize = MemoryDocument().size();
+    for (const size_t budget : {size_t{0}, size_t{1}, size_t{512}, size_t{70000}, fileSize - 1}) {
+        SCOPED_TRACE(budget);
+        PlaceOldFile();
+        auto document = TCompoundFile::CreateOnDisk(target_, FailAfter(budget));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(FillDocument(*document));
+        EXPECT_FALSE(document->Commit());
+        ExpectOldFileUntouched();
+    }
+}
+
+// Short writes and interrupted calls are part of write()'s contract, not
+// failures.
+TEST_F(CompoundFileOnDisk, ShortAndInterruptedWritesAreResumed)
+{
+    size_t calls = 0;
+    auto document = TCompoundFile::CreateOnDisk(target_, [&calls](int fd, const void* data, size_t count) -> ssize_t {
+        if (++calls % 3 == 0) {
+            errno = EINTR;
+            return -1;
+        }
+        return ::write(fd, data, std::min<size_t>(count, 1000));
+    });
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(FillDocument(*document));
+    ASSERT_TRUE(document->Commit());
+    EXPECT_EQ(ReadFile(target_), MemoryDocument());
+}
+
+// A real full device: a 64 KiB tmpfs holding the old file cannot take the
+// new document.
+TEST_F(CompoundFileOnDisk, AFullFileSystemLeavesTheOldFile)
+{
+    if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    PlaceOldFile();
+    auto document = TCompoundFile::CreateOnDisk(target_);
+    const bool created = document != nullptr;
+    bool committed = true;
+    if (created) {
+        EXPECT_TRUE(FillDocument(*document));
+        committed = document->Commit();
+    }
+    const std::vector<uint8_t> after = ReadFile(target_);
+    const std::set<std::string> names = Names();
+    document.reset();
+    ::umount(dir_.c_str());
+    ASSERT_TRUE(created);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(after, old_);
+    EXPECT_EQ(names, std::set<std::string>{"Vandrilo.xls"});
+}
+
+} // namespace
+} // namespace vandrilo

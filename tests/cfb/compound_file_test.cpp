@@ -1,0 +1,224 @@
+#include "cfb/compound_file.h"
+
+#include "compound_reader.h"
+#include "test_streams.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vandrilo {
+namespace {
+
+using cfbtest::PseudoRandomBytes;
+using cfbtest::ReadDocument;
+using cfbtest::WriteInChunks;
+
+uint32_t Le(const std::vector<uint8_t>& bytes, size_t at, int width)
+{
+    uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) value = value << 8 | bytes.at(at + i);
+    return value;
+}
+
+struct Field {
+    size_t at;
+    uint32_t value;
+    int width;
+};
+
+void ExpectFields(const std::vector<uint8_t>& bytes, size_t base, std::initializer_list<Field> fields)
+{
+    for (const Field& f : fields)
+        EXPECT_EQ(Le(bytes, base + f.at, f.width), f.value) << "at 0x" << std::hex << base + f.at;
+}
+
+std::vector<uint8_t> Utf16Le(std::u16string_view text)
+{
+    std::vector<uint8_t> bytes;
+    for (const char16_t c : text) {
+        bytes.push_back(static_cast<uint8_t>(c));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return bytes;
+}
+
+// One 100-byte stream: header, FAT (sector 0), directory (1), mini FAT (2)
+// and one sector of mini stream (3) holding the stream's two mini sectors.
+TEST(CompoundFile, BytesOfASmallDocument)
+{
+    auto document = TCompoundFile::CreateInMemory();
+    TStorageStream* stream = document->CreateStream(u"Workbook");
+    ASSERT_NE(stream, nullptr);
+    const auto data = PseudoRandomBytes(100, 1);
+    ASSERT_EQ(stream->Write(data.data(), 100), 100u);
+    ASSERT_TRUE(document->Commit());
+    const std::vector<uint8_t>& b = document->Bytes();
+    ASSERT_EQ(b.size(), 5u * 512);
+
+    const std::vector<uint8_t> signature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 8), signature);
+    ExpectFields(b, 0, {{0x08, 0, 4}, {0x0C, 0, 4}, {0x10, 0, 4}, {0x14, 0, 4}, // class id
+                        {0x18, 0x003E, 2}, {0x1A, 3, 2}, {0x1C, 0xFFFE, 2},   // versions, byte order
+                        {0x1E, 9, 2}, {0x20, 6, 2},                           // sector shifts
+                        {0x22, 0, 2}, {0x24, 0, 4}, {0x28, 0, 4},             // reserved, dir sectors
+                        {0x2C, 1, 4}, {0x30, 1, 4}, {0x34, 0, 4},             // FAT, directory
+                        {0x38, 4096, 4}, {0x3C, 2, 4}, {0x40, 1, 4},          // cutoff, mini FAT
+                        {0x44, 0xFFFFFFFE, 4}, {0x48, 0, 4},                  // no DIFAT sector
+                        {0x4C, 0, 4}, {0x50, 0xFFFFFFFF, 4}, {0x1FC, 0xFFFFFFFF, 4}});
+
+    // FAT: its own sector, then three one-sector chains, the rest free.
+    ExpectFields(b, 512, {{0, 0xFFFFFFFD, 4}, {4, 0xFFFFFFFE, 4}, {8, 0xFFFFFFFE, 4},
+                          {12, 0xFFFFFFFE, 4}, {16, 0xFFFFFFFF, 4}, {508, 0xFFFFFFFF, 4}});
+
+    // Root entry, then the stream's entry, then two unused entries.
+    const size_t dir = 1024;
+    const auto root = Utf16Le(u"Root Entry");
+    EXPECT_TRUE(std::equal(root.begin(), root.end(), b.begin() + dir));
+    ExpectFields(b, dir, {{0x40, 22, 2}, {0x42, 5, 1}, {0x43, 1, 1}, {0x44, 0xFFFFFFFF, 4},
+                          {0x48, 0xFFFFFFFF, 4}, {0x4C, 1, 4}, {0x50, 0, 4}, {0x64, 0, 4},
+                          {0x74, 3, 4}, {0x78, 128, 4}, {0x7C, 0, 4}});
+    const auto workbook = Utf16Le(u"Workbook");
+    EXPECT_TRUE(std::equal(workbook.begin(), workbook.end(), b.begin() + dir + 128));
+    ExpectFields(b, dir + 128, {{0x10, 0, 2}, {0x40, 18, 2}, {0x42, 2, 1}, {0x43, 1, 1},
+                                {0x44, 0xFFFFFFFF, 4}, {0x48, 0xFFFFFFFF, 4}, {0x4C, 0xFFFFFFFF, 4},
+                                {0x74, 0, 4}, {0x78, 100, 4}, {0x7C, 0, 4}});
+    for (size_t at = dir + 256; at < dir + 512; ++at) {
+        const bool pointer = (at - dir) % 128 >= 0x44 && (at - dir) % 128 < 0x50;
+        ASSERT_EQ(b[at], pointer ? 0xFF : 0) << at;
+    }
+
+    // Mini FAT: one chain of two mini sectors.
+    ExpectFields(b, 1536, {{0, 1, 4}, {4, 0xFFFFFFFE, 4}, {8, 0xFFFFFFFF, 4}});
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), b.begin() + 2048));
+    EXPECT_TRUE(std::all_of(b.begin() + 2048 + 100, b.end(), [](uint8_t x) { return x == 0; }));
+}
+
+// Streams under 4096 bytes go to the mini stream (the root entry's size
+// counts its 64-byte mini sectors), from 4096 on to sectors of their own.
+TEST(CompoundFile, StreamSizesRoundTrip)
+{
+    struct Case {
+        uint32_t size;
+        uint32_t rootSize;
+        size_t fileSize;
+    };
+    const Case cases[] = {
+        {0, 0, 3 * 512},        {1, 64, 5 * 512},        {64, 64, 5 * 512},
+        {4095, 4096, 12 * 512}, {4096, 0, 11 * 512},     {4097, 0, 12 * 512},
+        {100000, 0, 200 * 512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto document = TCompoundFile::CreateInMemory();
+        TStorageStream* stream = document->CreateStream(u"Workbook");
+        const auto data = PseudoRandomBytes(c.size, c.size);
+        ASSERT_TRUE(WriteInChunks(*stream, data, 1000));
+        EXPECT_EQ(stream->Position(), c.size);
+        ASSERT_TRUE(document->Commit());
+        EXPECT_EQ(stream->Position(), c.size);
+        ASSERT_EQ(document->Bytes().size(), c.fileSize);
+        cfbtest::Document read;
+        ASSERT_NO_THROW(read = ReadDocument(document->Bytes()));
+        EXPECT_EQ(read.entries[0].size, c.rootSize);
+        EXPECT_EQ(read.streams.at(u"Workbook"), data);
+    }
+}
+
+TEST(CompoundFile, ManyStreamsFormOneSortedTree)
+{
+    const std::u16string names[] = {u"Workbook", u"a", u"B", u"ab", u"Ctls", u"zz", u"AAA",
+                                    u"\u0005SummaryInformation", u"Book"};
+    auto document = TCompoundFile::CreateInMemory();
+    std::map<std::u16string, std::vector<uint8_t>> written;
+    uint32_t seed = 0;
+    for (const auto& name : names) {
+        TStorageStream* stream = document->CreateStream(name);
+        ASSERT_NE(stream, nullptr);
+        // Mini and regular streams, interleaved in the file's order.
+        written[name] = PseudoRandomBytes(seed % 2 ? 3000 + seed : 5000 + 700 * seed, seed);
+        ASSERT_TRUE(WriteInChunks(*stream, written[name], 333));
+        ++seed;
+    }
+    ASSERT_TRUE(document->Commit());
+    cfbtest::Document read;
+    ASSERT_NO_THROW(read = ReadDocument(document->Bytes()));
+    EXPECT_EQ(read.streams, written);
+    const std::vector<std::u16string> order = {u"a",    u"B",    u"ab",       u"zz",
+                                               u"AAA",  u"Book", u"Ctls",     u"Workbook",
+                                               u"\u0005SummaryInformation"};
+    EXPECT_EQ(read.treeOrder, order);
+}
+
+TEST(CompoundFile, RefusesBadAndDuplicateNames)
+{
+    auto document = TCompoundFile::CreateInMemory();
+    ASSERT_NE(document->CreateStream(u"Workbook"), nullptr);
+    ASSERT_NE(document->CreateStream(u"\u00E9t\u00E9"), nullptr);
+    ASSERT_NE(document->CreateStream(std::u16string(31, u'n')), nullptr);
+    const std::u16string refused[] = {u"",        std::u16string(32, u'n'), u"WORKBOOK",
+                                      u"workbook", u"\u00C9T\u00C9",        u"a/b",
+                                      u"a:b",     std::u16string(u"a\0b", 3)};
+    for (const auto& name : refused) EXPECT_EQ(document->CreateStream(name), nullptr) << name.size();
+    ASSERT_TRUE(document->Commit());
+    cfbtest::Document read;
+    ASSERT_NO_THROW(read = ReadDocument(document->Bytes()));
+    EXPECT_EQ(read.streams.size(), 3u);
+}
+
+TEST(CompoundFile, CommitClosesTheDocument)
+{
+    auto document = TCompoundFile::CreateInMemory();
+    TStorageStream* stream = document->CreateStream(u"Workbook");
+    EXPECT_TRUE(document->Bytes().empty());
+    const uint8_t byte = 7;
+    EXPECT_EQ(stream->Write(&byte, 0), 0u);
+    ASSERT_EQ(stream->Write(&byte, 1), 1u);
+    ASSERT_TRUE(document->Commit());
+    const std::vector<uint8_t> bytes = document->Bytes();
+
+    EXPECT_EQ(stream->Write(&byte, 1), 0u);
+    EXPECT_EQ(stream->Position(), 1u);
+    EXPECT_EQ(document->CreateStream(u"Other"), nullptr);
+    EXPECT_FALSE(document->Commit());
+    EXPECT_EQ(document->Bytes(), bytes);
+}
+
+// A stream that missed bytes would make a document that reads as complete
+// but is not: Commit refuses to write it.
+TEST(CompoundFile, AShortStreamWriteFailsTheCommit)
+{
+    auto document = TCompoundFile::CreateInMemory();
+    TStorageStream* stream = document->CreateStream(u"Workbook");
+    const uint8_t byte = 7;
+    ASSERT_EQ(stream->Write(&byte, 1), 1u);
+    EXPECT_EQ(stream->Write(nullptr, 10), 0u);
+    EXPECT_EQ(stream->Position(), 1u);
+    EXPECT_FALSE(document->Commit());
+    EXPECT_TRUE(document->Bytes().empty());
+}
+
+// 13842 sectors of stream data is the most 109 FAT sectors can map; one byte
+// more takes a 110th FAT sector, listed in the first DIFAT sector.
+TEST(CompoundFile, DocumentsAtTheDifatBoundary)
+{
+    struct Case {
+        uint32_t size;
+        uint32_t fatSectors, difatSectors;
+    };
+    for (const Case c : {Case{13842 * 512, 109, 0}, Case{13842 * 512 + 1, 110, 1}}) {
+        SCOPED_TRACE(c.size);
+        auto document = TCompoundFile::CreateInMemory();
+        const auto data = PseudoRandomBytes(c.size, 9);
+        ASSERT_TRUE(WriteInChunks(*document->CreateStream(u"Workbook"), data, 1 << 16));
+        ASSERT_TRUE(document->Commit());
+        cfbtest::Document read;
+        ASSERT_NO_THROW(read = ReadDocument(document->Bytes()));
+        EXPECT_EQ(read.fatSectors, c.fatSectors);
+        EXPECT_EQ(read.difatSectors, c.difatSectors);
+        EXPECT_TRUE(read.streams.at(u"Workbook") == data);
+    }
+}
+
+} // namespace
+} // namespace vandrilo
