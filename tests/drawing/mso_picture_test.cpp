@@ -1,0 +1,289 @@
+#include "drawing/mso_picture.h"
+
+#include "base/xls_error.h"
+#include "drawing/bitmap.h"
+#include "drawing/bmp_fixture.h"
+#include "drawing/md4.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace vandrilo {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void PutLE(Bytes& out, uint32_t value, int bytes)
+{
+    testing::PutLE(out, value, bytes);
+}
+
+Bytes Written(const TMSOPicture& picture)
+{
+    const auto data = picture.GetData();
+    EXPECT_EQ(data->DataLength(), picture.Size());
+    return {data->Bytes().begin(), data->Bytes().end()};
+}
+
+uint32_t LE(const Bytes& bytes, size_t offset, int width)
+{
+    uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = value << 8 | bytes.at(offset + size_t(i));
+    return value;
+}
+
+class MsoPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FDir = std::filesystem::path(::testing::TempDir())
+            / ("mso_picture_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(FDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(FDir); }
+
+    std::filesystem::path Write(const std::string& name, const Bytes& bytes)
+    {
+        const auto path = FDir / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     std::streamsize(bytes.size()));
+        return path;
+    }
+
+    // Not a real JPEG: the store keeps JPEG files as they are.
+    static Bytes FakeJpeg(size_t size, uint8_t seed)
+    {
+        Bytes bytes{0xFF, 0xD8};
+        while (bytes.size() < size)
+            bytes.push_back(uint8_t(bytes.size() * 31 + seed));
+        return bytes;
+    }
+
+    std::filesystem::path FDir;
+};
+
+TEST_F(MsoPictureTest, JpegBseAndBlipRecordsByteForByte)
+{
+    const Bytes jpeg = FakeJpeg(50, 1);
+    const size_t n = jpeg.size();
+    const TMD4Hash::TDigest digest = TMD4Hash::Digest(jpeg);
+
+    TMSOPicture picture;
+    EXPECT_EQ(picture.LoadFromFile(Write("photo.jpg", jpeg)), 1);
+    EXPECT_EQ(picture.PictureType(), msoblipJPEG);
+    EXPECT_EQ(picture.Size(), 69 + n);
+
+    Bytes expected;
+    PutLE(expected, 0x0052, 2); // version 2, instance 5
+    PutLE(expected, 0xF007, 2);
+    PutLE(expected, uint32_t(61 + n), 4);
+    expected.push_back(5); // btWin32
+    expected.push_back(5); // btMacOS
+    expected.insert(expected.end(), digest.begin(), digest.end());
+    PutLE(expected, 0x00FF, 2);
+    PutLE(expected, uint32_t(25 + n), 4);
+    PutLE(expected, 1, 4); // cRef
+    PutLE(expected, 0, 4); // foDelay
+    expected.insert(expected.end(), {0, 0, 0x88, 0x02});
+    PutLE(expected, 0x46A0, 2); // version 0, instance 0x46A
+    PutLE(expected, 0xF01D, 2);
+    PutLE(expected, uint32_t(17 + n), 4);
+    expected.insert(expected.end(), digest.begin(), digest.end());
+    expected.push_back(0);
+    expected.insert(expected.end(), jpeg.begin(), jpeg.end());
+
+    EXPECT_EQ(Written(picture), expected);
+}
+
+TEST_F(MsoPictureTest, HashKeyIsTheDigestInUpperCaseHex)
+{
+    TMSOPicture picture;
+    picture.LoadFromFile(Write("abc.png", {'a', 'b', 'c'}));
+    EXPECT_EQ(picture.PictureType(), msoblipPNG);
+    EXPECT_EQ(picture.HashKey(), u"A448017AAF21D8525FC10AE87AA6729D");
+}
+
+TEST_F(MsoPictureTest, StoreCountsRepeatedPicturesOnce)
+{
+    const Bytes first = FakeJpeg(40, 1);
+    const auto a = Write("a.jpg", first);
+    const auto copyOfA = Write("copy of a.JPEG", first);
+    const auto b = Write("b.jpg", FakeJpeg(40, 2));
+
+    TMSOPictureList store;
+    TMSOPicture* pictureA = store.LoadFromFile(a);
+    ASSERT_NE(pictureA, nullptr);
+    EXPECT_EQ(store.LoadFromFile(a), pictureA);        // same file again
+    EXPECT_EQ(store.LoadFromFile(copyOfA), pictureA);  // other file, same bytes
+    TMSOPicture* pictureB = store.LoadFromFile(b);
+    ASSERT_NE(pictureB, nullptr);
+    ASSERT_NE(pictureB, pictureA);
+
+    EXPECT_EQ(store.Count(), 2);
+    EXPECT_EQ(pictureA->RefCount(), 3u);
+    EXPECT_EQ(pictureB->RefCount(), 1u);
+    EXPECT_EQ(pictureA->BlipID(), 0u);
+    EXPECT_EQ(pictureB->BlipID(), 1u);
+    EXPECT_EQ(store.Item(0), pictureA);
+    EXPECT_EQ(store.Item(1), pictureB);
+    EXPECT_EQ(store.Item(2), nullptr);
+    EXPECT_EQ(store.Item(-1), nullptr);
+    EXPECT_EQ(LE(Written(*pictureA), 32, 4), 3u) << "cRef";
+    EXPECT_EQ(store.Size(), 8 + 2 * (69 + 40u));
+
+    store.Clear();
+    EXPECT_EQ(store.Count(), 0);
+    EXPECT_EQ(store.Size(), 0u);
+    EXPECT_EQ(store.LoadFromFile(b)->BlipID(), 0u);
+}
+
+TEST_F(MsoPictureTest, BmpFileAndBitmapAreStoredAsTheSamePng)
+{
+    // 2 x 2, 24 bits, bottom-up: blue white / red green.
+    const auto file = Write("picture.bmp",
+                            testing::MakeBmp({.width = 2, .height = 2, .pixels = {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0,
+                                                                                  0, 0xFF, 0, 0xFF, 0, 0, 0}}));
+    TBitmap bitmap(2, 2, TPixelFormat::pf32bit);
+    bitmap.SetPixel(0, 0, {255, 0, 0, 0}); // alpha is dropped
+    bitmap.SetPixel(1, 0, {0, 255, 0, 17});
+    bitmap.SetPixel(0, 1, {0, 0, 255, 255});
+    bitmap.SetPixel(1, 1, {255, 255, 255, 255});
+
+    TMSOPictureList store;
+    TMSOPicture* fromFile = store.LoadFromFile(file);
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(store.LoadFromFileBMP(bitmap), fromFile);
+    EXPECT_EQ(fromFile->RefCount(), 2u);
+    EXPECT_EQ(fromFile->PictureType(), msoblipPNG);
+
+    const Bytes written = Written(*fromFile);
+    EXPECT_EQ(LE(written, 0, 2), 0x0062u) << "BSE version 2, instance 6";
+    EXPECT_EQ(written[8], 6) << "btWin32";
+    EXPECT_EQ(written[9], 6) << "btMacOS";
+    EXPECT_EQ(LE(written, 44, 2), 0x6E00u) << "BLIP instance 0x6E0";
+    EXPECT_EQ(LE(written, 46, 2), 0xF01Eu);
+    const Bytes pngSignature{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    EXPECT_EQ(Bytes(written.begin() + 69, written.begin() + 77), pngSignature);
+}
+
+TEST_F(MsoPictureTest, UnsupportedAndUnreadablePicturesAreNotStored)
+{
+    const Bytes jpeg = FakeJpeg(30, 3);
+    const struct {
+        const char* name;
+        Bytes content;
+        bool unsupported; // raises "Unsupported picture type"
+    } cases[] = {
+        {"photo.jpe", jpeg, true},  {"anim.gif", jpeg, true},      {"mac.pict", jpeg, true},
+        {"drawing.wmf", jpeg, true}, {"drawing.emf", jpeg, true},  {"scan.tif", jpeg, true},
+        {"noextension", jpeg, true}, {"broken.bmp", jpeg, false},  {"empty.bmp", {}, false},
+    };
+    TMSOPictureList store;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = Write(c.name, c.content);
+        EXPECT_EQ(store.LoadFromFile(path), nullptr);
+        TMSOPicture picture;
+        try {
+            picture.LoadFromFile(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const EXLSError& e) {
+            if (c.unsupported) {
+                EXPECT_STREQ(e.what(), "Unsupported picture type");
+            }
+        }
+    }
+    EXPECT_EQ(store.LoadFromFile(FDir / "missing.jpg"), nullptr);
+    EXPECT_EQ(store.LoadFromFile(FDir), nullptr); // a directory
+    EXPECT_EQ(store.LoadFromFileBMP(TBitmap()), nullptr);
+    EXPECT_EQ(store.Count(), 0);
+    EXPECT_EQ(store.Size(), 0u);
+}
+
+TEST_F(MsoPictureTest, SaveAsWritesThePictureBytes)
+{
+    const Bytes jpeg = FakeJpeg(20, 4);
+    TMSOPicture picture;
+    picture.LoadFromFile(Write("in.jpg", jpeg));
+    const auto out = FDir / "out.jpg";
+    EXPECT_EQ(picture.SaveAs(out), 1);
+    std::ifstream file(out, std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(file), {}), jpeg);
+    EXPECT_EQ(picture.SaveAs(FDir / "no such dir" / "out.jpg"), -1);
+}
+
+TEST(MsoBlipTypeTest, KindFromExtension)
+{
+    const struct {
+        const char* name;
+        TMsoBlipType kind;
+    } cases[] = {
+        {"a.emf", msoblipEMF},   {"a.WMF", msoblipWMF},  {"a.pict", msoblipPICT},     {"a.Jpg", msoblipJPEG},
+        {"a.JPEG", msoblipJPEG}, {"a.png", msoblipPNG},  {"a.bmp", msoblipDIB},       {"a.jpe", msoblipUNKNOWN},
+        {"a.gif", msoblipUNKNOWN}, {"a.jpegs", msoblipUNKNOWN}, {"jpg", msoblipUNKNOWN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MsoBlipTypeFromFileName(c.name), c.kind) << c.name;
+}
+
+TEST(XLSFBSETest, NewEntryAndEmfMacType)
+{
+    TXLSFBSE entry;
+    TXLSBlob data(36);
+    entry.AddData(data);
+    Bytes expected(36, 0);
+    expected[18] = 0xFF;
+    expected[34] = 0x88;
+    expected[35] = 0x02;
+    EXPECT_EQ(Bytes(data.Bytes().begin(), data.Bytes().end()), expected);
+
+    entry.SetPictureType(msoblipEMF);
+    EXPECT_EQ(entry.PictureType(), msoblipEMF);
+    TXLSBlob emf(36);
+    entry.AddData(emf);
+    EXPECT_EQ(emf.GetByte(0), msoblipEMF);
+    EXPECT_EQ(emf.GetByte(1), msoblipPICT);
+}
+
+// Metafile pictures come from workbooks that were read; their BLIP carries
+// the enhanced metafile identifier and the 34-byte metafile header.
+TEST(MsoPictureRecordTest, MetafileBlipLayout)
+{
+    TMSOPicture picture;
+    picture.SetPictureType(msoblipEMF);
+    TBSEWMF& wmf = picture.BSEWMF();
+    for (uint8_t i = 0; i < 16; ++i)
+        wmf.EmfRgbUid[i] = uint8_t(0xA0 + i);
+    wmf.m_cb = 0x1234;
+    wmf.m_rcBounds = {-1, 2, 300, -400};
+    wmf.m_ptSize = {70000, -5};
+    wmf.m_cbSave = 0x0102;
+    wmf.m_fCompression = 0xFE;
+    wmf.m_fFilter = 0xFE;
+
+    EXPECT_EQ(picture.Size(), 102u);
+    const Bytes written = Written(picture);
+    EXPECT_EQ(LE(written, 0, 2), 0x0022u);
+    EXPECT_EQ(LE(written, 4, 4), 94u);
+    EXPECT_EQ(written[9], msoblipPICT);
+    EXPECT_EQ(Bytes(written.begin() + 10, written.begin() + 26), Bytes(wmf.EmfRgbUid.begin(), wmf.EmfRgbUid.end()));
+    EXPECT_EQ(LE(written, 28, 4), 58u);
+    EXPECT_EQ(LE(written, 44, 2), 0x3D40u);
+    EXPECT_EQ(LE(written, 46, 2), 0xF01Au);
+    EXPECT_EQ(LE(written, 48, 4), 50u);
+    EXPECT_EQ(Bytes(written.begin() + 52, written.begin() + 68), Bytes(wmf.EmfRgbUid.begin(), wmf.EmfRgbUid.end()));
+    Bytes header;
+    for (uint32_t v : {0x1234u, 0xFFFFFFFFu, 2u, 300u, uint32_t(-400), 70000u, uint32_t(-5), 0x0102u})
+        PutLE(header, v, 4);
+    header.insert(header.end(), {0xFE, 0xFE});
+    EXPECT_EQ(Bytes(written.begin() + 68, written.end()), header);
+}
+
+} // namespace
+} // namespace vandrilo
