@@ -1,0 +1,323 @@
+#include "biff/names.h"
+
+#include "base/xls_error.h"
+#include "biff/biff_record.h"
+
+#include <algorithm>
+
+namespace vandrilo {
+
+namespace {
+
+constexpr uint16_t kName = 0x0018;
+constexpr std::size_t kMaxNameLength = 255;
+// Largest record body of each format; a NAME record is never continued.
+constexpr uint32_t kMaxBodyBiff5 = 2080;
+constexpr uint32_t kMaxBodyBiff8 = 8224;
+
+constexpr uint8_t kTokenArea3d = 0x3B;
+constexpr uint8_t kTokenMemFunc = 0x29;
+constexpr uint8_t kTokenUnion = 0x10;
+constexpr uint32_t kArea3dSize = 11;
+
+// Windows-1252 bytes 0x80-0x9F; 0 where the code page has no character.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// BIFF5 keeps names as 8-bit text in the Windows ANSI code page (1252);
+// characters it cannot hold become '?', one byte per UTF-16 code unit.
+std::string WideToAnsi(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t c : text) {
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        const auto* hit = c != 0 ? std::find(std::begin(kCp1252High), std::end(kCp1252High), c)
+                                 : std::end(kCp1252High);
+        out.push_back(hit != std::end(kCp1252High) ? static_cast<char>(0x80 + (hit - kCp1252High)) : '?');
+    }
+    return out;
+}
+
+// A built-in name being prepared: its code, the extern id its areas go
+// through and the areas themselves (at most two: print titles of rows and
+// columns). Valid turns false when an area does not lie inside the sheet.
+struct TBuiltInName {
+    uint8_t Code = 0;
+    int32_t ExternID = -1;
+    std::array<TXLSNameArea, 2> Areas{};
+    std::size_t AreaCount = 0;
+    bool Valid = true;
+
+    void AddArea(int64_t rowFirst, int64_t rowLast, int64_t colFirst, int64_t colLast)
+    {
+        if (0 <= rowFirst && rowFirst <= rowLast && rowLast <= 0xFFFF && 0 <= colFirst && colFirst <= colLast &&
+            colLast <= 0xFF) {
+            Areas[AreaCount] = {static_cast<uint16_t>(rowFirst), static_cast<uint16_t>(rowLast),
+                                static_cast<uint8_t>(colFirst), static_cast<uint8_t>(colLast)};
+        } else {
+            Valid = false;
+        }
+        ++AreaCount;
+    }
+};
+
+std::optional<TBuiltInName> PrintAreaName(const TXLSNameSheet& sheet)
+{
+    if (sheet.PrintAreaRowMin < 0) return std::nullopt;
+    TBuiltInName name{.Code = xlsNamePrintArea, .ExternID = sheet.ExternID};
+    name.AddArea(sheet.PrintAreaRowMin, sheet.PrintAreaRowMax, sheet.PrintAreaColMin, sheet.PrintAreaColMax);
+    return name;
+}
+
+// Title rows span all columns and title columns all rows; with both, the
+// name is their union, columns first.
+std::optional<TBuiltInName> PrintTitlesName(const TXLSNameSheet& sheet)
+{
+    const bool rows = sheet.PrintTitleRowFrom > 0;
+    const bool columns = sheet.PrintTitleColumnFrom > 0;
+    if (!rows && !columns) return std::nullopt;
+    TBuiltInName name{.Code = xlsNamePrintTitles, .ExternID = sheet.ExternID};
+    if (columns) name.AddArea(0, 0xFFFF, int64_t{sheet.PrintTitleColumnFrom} - 1, int64_t{sheet.PrintTitleColumnTo} - 1);
+    if (rows) name.AddArea(int64_t{sheet.PrintTitleRowFrom} - 1, int64_t{sheet.PrintTitleRowTo} - 1, 0, 0xFF);
+    return name;
+}
+
+// The filter database covers the header row and at least one row below it
+// (as far as the sheet goes), across the autofilter's fields.
+std::optional<TBuiltInName> FilterDatabaseName(const TXLSNameSheet& sheet)
+{
+    if (!sheet.Autofilter) return std::nullopt;
+    const TXLSNameAutofilter& filter = *sheet.Autofilter;
+    const int64_t firstRow = filter.FirstRow;
+    const int64_t lastRow =
+        std::min<int64_t>(std::max<int64_t>(filter.LastRow != 0 ? filter.LastRow : filter.UsedLastRow, firstRow + 1),
+                          0x10000);
+    TBuiltInName name{.Code = xlsNameFilterDatabase, .ExternID = filter.ExternID};
+    name.AddArea(firstRow - 1, lastRow - 1, int64_t{filter.FirstColumn} - 1,
+                 int64_t{filter.FirstColumn} + filter.FieldCount - 2);
+    return name;
+}
+
+int32_t StoreBuiltInName(const TAddRecord& addRecord, const TlxExternSheetSheet& externSheets,
+                         const TXLSNameSheet& sheet, const TBuiltInName& name)
+{
+    const int32_t externIndex = externSheets.GetExternIndex(name.ExternID);
+    if (externIndex < 1 || !name.Valid || sheet.Position < 1 || sheet.Position > 0xFFFF) return xlsFailed;
+    return addRecord(BuiltInNameRecord(name.Code, static_cast<uint16_t>(sheet.Position),
+                                       static_cast<uint16_t>(externIndex - 1),
+                                       std::span(name.Areas.data(), name.AreaCount)));
+}
+
+} // namespace
+
+std::unique_ptr<TXLSBlob> TXLSCustomName::GetStoreData(int32_t format, uint16_t sheetPosition) const
+{
+    if (!FFormula) return nullptr;
+    const bool biff5 = format == 1;
+    const auto nameLength = static_cast<uint32_t>(FName.size());
+    const auto formulaSize = static_cast<uint64_t>(FFormula->size());
+    const uint64_t body = (biff5 ? 14 + nameLength : 15 + 2 * nameLength) + formulaSize;
+    if (body > (biff5 ? kMaxBodyBiff5 : kMaxBodyBiff8)) return nullptr;
+
+    auto record = NewRecord(kName, static_cast<uint16_t>(body));
+    record->AddWord(FIsHidden ? 0x0001 : 0x0000);
+    record->AddByte(0); // keyboard shortcut
+    record->AddByte(static_cast<uint8_t>(nameLength));
+    record->AddWord(static_cast<uint16_t>(formulaSize));
+    record->AddWord(biff5 ? sheetPosition : 0);
+    record->AddWord(sheetPosition);
+    record->AddLong(0); // menu, description, help and status text lengths
+    if (biff5) {
+        record->AddString(WideToAnsi(FName));
+    } else {
+        record->AddByte(0x01);
+        record->AddWideString(FName);
+    }
+    record->AddBytes(*FFormula);
+    return record;
+}
+
+TXLSCustomNames& TXLSCustomNames::Root() { return FParentNames ? *FParentNames : *this; }
+
+const TXLSCustomNames& TXLSCustomNames::Root() const { return FParentNames ? *FParentNames : *this; }
+
+TXLSCustomName* TXLSCustomNames::Item(int32_t index) const
+{
+    return index >= 1 && index <= Count() ? FArr[static_cast<std::size_t>(index - 1)].get() : nullptr;
+}
+
+TXLSCustomName* TXLSCustomNames::ItemByName(const std::u16string& name) const
+{
+    const auto found = FName2Index.find(name);
+    return found != FName2Index.end() ? Item(found->second) : nullptr;
+}
+
+TXLSCustomName* TXLSCustomNames::Add(const std::u16string& name, std::optional<TXLSNameFormula> formula, bool hidden)
+{
+    if (name.empty() || name.size() > kMaxNameLength) return nullptr;
+    TXLSCustomName* item = ItemByName(name);
+    if (!item) {
+        TXLSCustomNames& root = Root();
+        FArr.push_back(std::unique_ptr<TXLSCustomName>(new TXLSCustomName(this, ++root.FCurrID, name)));
+        item = FArr.back().get();
+        FName2Index[name] = Count();
+        root.FID2Name[item->FNameID] = item;
+    }
+    item->FFormula = std::move(formula);
+    item->FIsHidden = hidden;
+    return item;
+}
+
+TXLSCustomNames& TXLSCustomNames::SheetNames(int32_t sheetID)
+{
+    TXLSCustomNames& root = Root();
+    if (sheetID == 0) return root;
+    auto& table = root.FChildNames[sheetID];
+    if (!table) table.reset(new TXLSCustomNames(&root, sheetID));
+    return *table;
+}
+
+TXLSCustomNames* TXLSCustomNames::FindSheetNames(int32_t sheetID) const
+{
+    const TXLSCustomNames& root = Root();
+    if (sheetID == 0) return const_cast<TXLSCustomNames*>(&root);
+    const auto found = root.FChildNames.find(sheetID);
+    return found != root.FChildNames.end() ? found->second.get() : nullptr;
+}
+
+TXLSCustomName* TXLSCustomNames::ItemByID(int32_t nameID) const
+{
+    const auto& byID = Root().FID2Name;
+    const auto found = byID.find(nameID);
+    return found != byID.end() ? found->second : nullptr;
+}
+
+std::u16string TXLSCustomNames::GetNameByID(int32_t nameID) const
+{
+    const TXLSCustomName* item = ItemByID(nameID);
+    return item ? item->Name() : std::u16string();
+}
+
+int32_t TXLSCustomNames::GetNameStoreIndexByID(int32_t nameID) const
+{
+    const TXLSCustomName* item = ItemByID(nameID);
+    return item ? item->StoreIndex() : -1;
+}
+
+int32_t TXLSCustomNames::GetNameIDByName(const std::u16string& name, int32_t sheetID) const
+{
+    const TXLSCustomName* item = nullptr;
+    if (const TXLSCustomNames* sheetNames = sheetID != 0 ? FindSheetNames(sheetID) : nullptr)
+        item = sheetNames->ItemByName(name);
+    if (!item) item = Root().ItemByName(name);
+    return item ? item->NameID() : -1;
+}
+
+int32_t TXLSCustomNames::GetSheetIDByNameID(int32_t nameID) const
+{
+    const TXLSCustomName* item = ItemByID(nameID);
+    return item ? item->Parent()->SheetID() : -1;
+}
+
+int32_t TXLSCustomNames::StoreData(const TAddRecord& addRecord, int32_t format, int32_t sheetID,
+                                   uint16_t sheetPosition)
+{
+    TXLSCustomNames& root = Root();
+    if (sheetID == 0) {
+        // A name whose table is not stored this time (its sheet is gone)
+        // must not keep the number of an earlier save.
+        for (auto& [id, item] : root.FID2Name) item->FStoreIndex = -1;
+        return root.StoreOwn(addRecord, format, 0);
+    }
+    TXLSCustomNames* table = root.FindSheetNames(sheetID);
+    return table ? table->StoreOwn(addRecord, format, sheetPosition) : xlsOK;
+}
+
+int32_t TXLSCustomNames::StoreOwn(const TAddRecord& addRecord, int32_t format, uint16_t sheetPosition)
+{
+    FCurStoreIndex = FParentNames ? FParentNames->FCurStoreIndex : 0;
+    for (const auto& item : FArr) {
+        std::unique_ptr<TXLSBlob> record = item->GetStoreData(format, sheetPosition);
+        if (!record) {
+            item->FStoreIndex = -1;
+            continue;
+        }
+        const int32_t result = addRecord(std::move(record));
+        if (result != xlsOK) return result;
+        item->FStoreIndex = ++FCurStoreIndex;
+    }
+    if (FParentNames) FParentNames->FCurStoreIndex = FCurStoreIndex;
+    return xlsOK;
+}
+
+std::unique_ptr<TXLSBlob> BuiltInNameRecord(uint8_t code, uint16_t sheetPosition, uint16_t externIndex,
+                                            std::span<const TXLSNameArea> areas)
+{
+    if (areas.empty() || areas.size() > 2) return nullptr;
+    const auto count = static_cast<uint32_t>(areas.size());
+    const bool union_ = count > 1;
+    const uint32_t areasSize = kArea3dSize * count + (count - 1);
+    const uint32_t formulaSize = union_ ? 3 + areasSize : areasSize;
+
+    auto record = NewRecord(kName, static_cast<uint16_t>(16 + formulaSize));
+    record->AddWord(code == xlsNameFilterDatabase ? 0x0021 : 0x0020); // built-in (and hidden)
+    record->AddByte(0);
+    record->AddByte(1); // the name is the one-character code
+    record->AddWord(static_cast<uint16_t>(formulaSize));
+    record->AddWord(0);
+    record->AddWord(sheetPosition);
+    record->AddLong(0);
+    record->AddByte(0x00); // 8-bit name
+    record->AddByte(code);
+    if (union_) {
+        record->AddByte(kTokenMemFunc);
+        record->AddWord(static_cast<uint16_t>(areasSize));
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const TXLSNameArea& area = areas[i];
+        record->AddByte(kTokenArea3d);
+        record->AddWord(externIndex);
+        record->AddWord(area.RowFirst);
+        record->AddWord(area.RowLast);
+        record->AddWord(area.ColFirst);
+        record->AddWord(area.ColLast);
+        if (i > 0) record->AddByte(kTokenUnion);
+    }
+    return record;
+}
+
+int32_t StoreNameRecords(const TAddRecord& addRecord, int32_t format, TXLSCustomNames& names,
+                         const TlxExternSheetSheet& externSheets, std::span<const TXLSNameSheet> sheets)
+{
+    int32_t result = names.StoreData(addRecord, format);
+    for (const TXLSNameSheet& sheet : sheets) {
+        if (result != xlsOK) return result;
+        result = names.StoreData(addRecord, format, sheet.SheetID, static_cast<uint16_t>(sheet.Position));
+    }
+    if (result != xlsOK || format == 1) return result;
+
+    std::vector<const TXLSNameSheet*> byName;
+    byName.reserve(sheets.size());
+    for (const TXLSNameSheet& sheet : sheets) byName.push_back(&sheet);
+    std::stable_sort(byName.begin(), byName.end(),
+                     [](const TXLSNameSheet* a, const TXLSNameSheet* b) { return a->Name < b->Name; });
+
+    for (auto describe : {PrintAreaName, PrintTitlesName, FilterDatabaseName}) {
+        for (const TXLSNameSheet* sheet : byName) {
+            const std::optional<TBuiltInName> name = describe(*sheet);
+            if (!name) continue;
+            result = StoreBuiltInName(addRecord, externSheets, *sheet, *name);
+            if (result != xlsOK) return result;
+        }
+    }
+    return xlsOK;
+}
+
+} // namespace vandrilo
