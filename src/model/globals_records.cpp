@@ -3,6 +3,7 @@
 // records in DataList; the external references, names, drawing group and
 // EOF in DataList2.
 #include "base/wide_string.h"
+#include "base/xls_error.h"
 #include "biff/biff_record.h"
 #include "biff/extern_sheet.h"
 #include "biff/names.h"
@@ -104,9 +105,15 @@ int32_t TXLSWorkbook::StoreGlobals()
         add(WordRecord(kPassword, FProtect.FEncodedPassword));
     }
     add(WordRecord(kBookBool, 0));
-    if (result == xlsOK) result = FXFList->StoreRecords(FFileFormat, [&](std::unique_ptr<TXLSBlob> r) {
-        return AddRecord(list, std::move(r));
-    });
+    // The formatting tables; indexes that yield no record are skipped.
+    const TXLSFontList& fonts = FXFList->Fonts();
+    for (int32_t k = 0; k < fonts.ReferredCount(); ++k) add(fonts.GetFont(k, FFileFormat));
+    const TXLSNumFormatList& numFormats = FXFList->Formats();
+    for (int32_t k = 0; k < numFormats.ListSize(); ++k)
+        add(numFormats.GetNumFormatBlob(k, FFileFormat));
+    for (int32_t k = 0; k < FXFList->ReferredCount(); ++k) add(FXFList->GetXFBlob(k, FFileFormat));
+    const TXLSStyles& styles = FXFList->Styles();
+    for (int32_t k = 0; k < styles.ListSize(); ++k) add(styles.GetStyleBlob(k, FFileFormat));
     {
         auto record = NewRecord(kPalette, 226);
         record->AddWord(56);
@@ -143,6 +150,32 @@ int32_t TXLSWorkbook::StoreGlobals()
     return result;
 }
 
+int32_t TXLSWorkbook::StoreNames(TXLSBlobList& list)
+{
+    std::vector<TXLSNameSheet> sheets;
+    for (int32_t k = 1; k <= FWorkSheets->Count(); ++k) {
+        IXLSWorksheet& sheet = *FWorkSheets->Get(k);
+        const TXLSPageSetup& setup = *sheet.PageSetup();
+        TXLSNameSheet entry;
+        entry.SheetID = sheet.SheetID();
+        entry.Position = k;
+        entry.Name = sheet.Name();
+        entry.ExternID = setup.FExternID;
+        entry.PrintAreaRowMin = setup.FPrintAreaRowMin;
+        entry.PrintAreaRowMax = setup.FPrintAreaRowMax;
+        entry.PrintAreaColMin = setup.FPrintAreaColMin;
+        entry.PrintAreaColMax = setup.FPrintAreaColMax;
+        entry.PrintTitleRowFrom = setup.FPrintTitleRowFrom;
+        entry.PrintTitleRowTo = setup.FPrintTitleRowTo;
+        entry.PrintTitleColumnFrom = setup.FPrintTitleColumnFrom;
+        entry.PrintTitleColumnTo = setup.FPrintTitleColumnTo;
+        sheets.push_back(std::move(entry));
+    }
+    return StoreNameRecords(
+        [&](std::unique_ptr<TXLSBlob> record) { return AddRecord(list, std::move(record)); },
+        FFileFormat, *FNames, *FExtern, sheets);
+}
+
 int32_t TXLSWorkbook::StoreBoundSheets()
 {
     const bool biff5 = FFileFormat == xlExcel5;
@@ -172,5 +205,11 @@ int32_t TXLSWorkbook::StoreBoundSheets()
     }
     return result;
 }
+
+} // namespace vandrilo
+
+namespace vandrilo {
+
+int32_t TXLSWorkbook::StoreDrawingGroup(TXLSBlobList&) { return xlsOK; }
 
 } // namespace vandrilo

@@ -1,8 +1,16 @@
 #include "model/range.h"
 
 #include "base/xls_error.h"
+#include "formats/format_list.h"
+#include "formats/num_format_list.h"
 #include "model/a1_reference.h"
+#include "model/cell_heap.h"
+#include "model/column_info.h"
+#include "model/row_info.h"
+#include "model/workbook.h"
 #include "model/worksheet.h"
+
+#include <vector>
 
 #include <algorithm>
 
@@ -80,5 +88,134 @@ void TXLSRange::Select()
 }
 
 int32_t TXLSRange::XFIndex() const { return FWorkSheet->GetXFIndex(FFirstRow, FFirstCol); }
+
+} // namespace vandrilo
+
+namespace vandrilo {
+
+namespace {
+
+// The element of an array value for range position (i, j): one-dimensional
+// arrays lie along the columns and repeat on every row; a dimension of one
+// element repeats across the range; positions beyond the array get "#N/D".
+Variant ArrayElement(const Variant& array, int32_t i, int32_t j)
+{
+    static const Variant kMissing = Variant::String(u"#N/D");
+    const auto pick = [](const Variant::Bound& bound, int32_t k, int32_t& index) {
+        if (bound.count == 1) k = 0;
+        if (k >= bound.count) return false;
+        index = bound.low + k;
+        return true;
+    };
+    int32_t a = 0, b = 0;
+    if (array.DimCount() == 1) {
+        return pick(array.Dim(0), j, a) ? array.At(a) : kMissing;
+    }
+    if (!pick(array.Dim(0), i, a) || !pick(array.Dim(1), j, b)) return kMissing;
+    return array.At(a, b);
+}
+
+} // namespace
+
+void TXLSRange::SetValue(const Variant& value)
+{
+    if (value.IsArray() && value.DimCount() > 2) return;
+    TXLSCellHeap& cells = FWorkSheet->_Cells();
+    for (int32_t r = FFirstRow; r <= FLastRow; ++r) {
+        for (int32_t c = FFirstCol; c <= FLastCol; ++c) {
+            TXLSCellRef& cell = cells.GetOrCreateValue(r, c);
+            if (value.IsArray()) {
+                cell.SetValue(cells.Context(), ArrayElement(value, r - FFirstRow, c - FFirstCol));
+            } else {
+                cell.SetValue(cells.Context(), value);
+            }
+        }
+    }
+    FWorkSheet->Workbook()->Changed();
+}
+
+Variant TXLSRange::Value() const
+{
+    const TXLSCellHeap& cells = FWorkSheet->_Cells();
+    const TlxFormatList& formats = FWorkSheet->Workbook()->_XFList();
+    const auto cellValue = [&](int32_t r, int32_t c) {
+        const TXLSCellRef* cell = cells.GetValue(r, c);
+        if (!cell) return Variant::Null();
+        Variant value = cell->GetValue(cells.Context());
+        // A number shown through a date format reads as a date; serials
+        // before 1 March 1900 count the spreadsheet's 29 February 1900.
+        if (value.IsDouble() &&
+            formats.Formats().IsDateFormat(formats.GetNumFormatIndex(FWorkSheet->GetXFIndex(r, c)))) {
+            const double serial = value.AsDouble();
+            value = Variant::Date(serial < 60 ? serial + 1 : serial);
+        }
+        return value;
+    };
+    if (FFirstRow == FLastRow && FFirstCol == FLastCol) return cellValue(FFirstRow, FFirstCol);
+    const int32_t rows = FLastRow - FFirstRow + 1, cols = FLastCol - FFirstCol + 1;
+    std::vector<Variant> elements;
+    elements.reserve(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+    for (int32_t r = FFirstRow; r <= FLastRow; ++r)
+        for (int32_t c = FFirstCol; c <= FLastCol; ++c)
+            elements.push_back(cells.GetValue(r, c) ? cellValue(r, c) : Variant());
+    return Variant::Array2D(rows, cols, std::move(elements));
+}
+
+void TXLSRange::ClearContents()
+{
+    TXLSCellHeap& cells = FWorkSheet->_Cells();
+    for (int32_t r = FFirstRow; r <= FLastRow; ++r)
+        for (int32_t c = FFirstCol; c <= FLastCol; ++c)
+            if (TXLSCellRef* cell = cells.GetValue(r, c)) cell->SetValue(cells.Context(), Variant::Null());
+    FWorkSheet->Workbook()->Changed();
+}
+
+Variant TXLSRange::ColumnWidth() const
+{
+    const TXLSColumnInfoList& columns = FWorkSheet->_ColumnInfo();
+    if (FFirstCol == FLastCol) return Variant::Double(columns.GetWidth(FFirstCol));
+    std::vector<Variant> widths;
+    for (int32_t c = FFirstCol; c <= FLastCol; ++c) widths.push_back(Variant::Double(columns.GetWidth(c)));
+    return Variant::Array(std::move(widths));
+}
+
+Variant TXLSRange::RowHeight() const
+{
+    const TXLSRowInfoList& rows = FWorkSheet->_RowInfo();
+    if (FFirstRow == FLastRow) return Variant::Double(rows.GetHeight(FFirstRow));
+    std::vector<Variant> heights;
+    for (int32_t r = FFirstRow; r <= FLastRow; ++r) heights.push_back(Variant::Double(rows.GetHeight(r)));
+    return Variant::Array(std::move(heights));
+}
+
+void TXLSRange::WidenOverMergedAreas()
+{
+    const TXLSCellHeap& cells = FWorkSheet->_Cells();
+    // Each edge cell that belongs to a merged area pulls the edges out to
+    // the area's; repeat until nothing moves.
+    for (bool moved = true; moved;) {
+        moved = false;
+        const auto widen = [&](int32_t r, int32_t c) {
+            const TXLSCellRef* cell = cells.GetValue(r, c);
+            if (!cell || !cell->Merged() || !cell->MergeCell()) return;
+            const TXLSCellRef& topLeft = *cell->MergeCell();
+            const int32_t top = topLeft.Row(), left = topLeft.Col();
+            const int32_t bottom = top + static_cast<int32_t>(topLeft.MergeRowCount()) - 1;
+            const int32_t right = left + topLeft.MergeColCount() - 1;
+            if (top < FFirstRow) FFirstRow = static_cast<uint16_t>(top), moved = true;
+            if (left < FFirstCol) FFirstCol = static_cast<uint8_t>(left), moved = true;
+            if (bottom > FLastRow) FLastRow = static_cast<uint16_t>(std::min(bottom, kMaxRow)), moved = true;
+            if (right > FLastCol) FLastCol = static_cast<uint8_t>(std::min(right, kMaxCol)), moved = true;
+        };
+        for (int32_t r = FFirstRow; r <= FLastRow && !moved; ++r) {
+            widen(r, FFirstCol);
+            widen(r, FLastCol);
+        }
+        for (int32_t c = FFirstCol; c <= FLastCol && !moved; ++c) {
+            widen(FFirstRow, c);
+            widen(FLastRow, c);
+        }
+    }
+}
 
 } // namespace vandrilo

@@ -3,6 +3,7 @@
 // out where each sheet's BOF will stand, and only then writes the stream in
 // one sequential pass.
 #include "base/wide_string.h"
+#include "base/xls_error.h"
 #include "biff/extern_sheet.h"
 #include "biff/record_split.h"
 #include "biff/string_table.h"

@@ -3,11 +3,13 @@
 // EOF. The lists are filled body first, because INDEX holds the absolute
 // positions of the body's DBCELL records and can only be built once the
 // header in front of the body is complete.
+#include "base/wide_string.h"
 #include "biff/biff_record.h"
 #include "biff/db_cell.h"
 #include "biff/record_split.h"
 #include "biff/xls_blob_list.h"
 #include "formats/format_list.h"
+#include "model/a1_reference.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
 #include "model/workbook.h"
@@ -398,8 +400,8 @@ int32_t IXLSWorksheet::StoreFooter()
         };
         auto record = NewRecord(kWindow2, biff5 ? 10 : 18);
         record->AddWord(options);
-        record->AddWord(static_cast<uint16_t>(firstShown(FScrollRow, FirstVisibleRow())));
-        record->AddWord(static_cast<uint16_t>(firstShown(FScrollColumn, FirstVisibleCol())));
+        record->AddWord(static_cast<uint16_t>(firstShown(FScrollRow, FRowInfo->FirstVisibleRow())));
+        record->AddWord(static_cast<uint16_t>(firstShown(FScrollColumn, FColumnInfo->FirstVisibleColumn())));
         if (!biff5) {
             record->AddWord(0x0040);
             record->AddWord(0);
@@ -474,18 +476,11 @@ std::unique_ptr<TXLSBlob> IXLSWorksheet::PaneRecord()
     return record;
 }
 
-int32_t IXLSWorksheet::FirstVisibleRow() const
-{
-    for (int32_t row = 0; row <= kMaxRow; ++row)
-        if (!FRowInfo->GetHidden(row)) return row;
-    return 0;
-}
 
-int32_t IXLSWorksheet::FirstVisibleCol() const
-{
-    for (int32_t col = 0; col <= kMaxCol; ++col)
-        if (!FColumnInfo->GetHidden(col)) return col;
-    return 0;
-}
+} // namespace vandrilo
+
+namespace vandrilo {
+
+int32_t IXLSWorksheet::StoreDrawing() { return 1; }
 
 } // namespace vandrilo

@@ -4,7 +4,10 @@
 #include "biff/extern_sheet.h"
 #include "biff/names.h"
 #include "biff/string_table.h"
+#include "biff/xls_blob_list.h"
+#include "biff/db_cell.h"
 #include "formats/format_list.h"
+#include "model/cell_heap.h"
 #include "model/worksheet.h"
 #include "model/worksheets.h"
 
@@ -15,10 +18,14 @@ TXLSWorkbook::TXLSWorkbook() : FPalette(DefaultPalette())
     CreateTables();
 }
 
-TXLSWorkbook::~TXLSWorkbook()
+TXLSWorkbook::~TXLSWorkbook() { FreeTables(); }
+
+void TXLSWorkbook::FreeTables()
 {
     // The string table goes before the sheets, so that freeing their cells
     // does not hand every text back to it one by one.
+    for (int32_t k = 1; k <= FWorkSheets->Count(); ++k)
+        FWorkSheets->Get(k)->_Cells().Context().SST = nullptr;
     FSST.reset();
     FWorkSheets.reset();
     FNames.reset();
@@ -47,16 +54,19 @@ void TXLSWorkbook::WireExternCallbacks()
         return sheet ? sheet->Name() : std::u16string();
     });
     FExtern->SetGetExcel5BookExternID([this]() { return FWorkSheets->Count() + 1; });
+    FExtern->SetGetNameByID([this](int32_t id) { return FNames->GetNameByID(id); });
+    FExtern->SetGetNameStoreIndexByID(
+        [this](int32_t id) { return FNames->GetNameStoreIndexByID(id); });
+    FExtern->SetGetNameIDByName([this](const std::u16string& name, int32_t sheetID) {
+        return FNames->GetNameIDByName(name, sheetID);
+    });
+    FExtern->SetGetSheetIDByNameID([this](int32_t id) { return FNames->GetSheetIDByNameID(id); });
 }
 
 void TXLSWorkbook::_Clear()
 {
     FProtect = TXLSProtect();
-    FSST.reset();
-    FWorkSheets.reset();
-    FNames.reset();
-    FExtern.reset();
-    FXFList.reset();
+    FreeTables();
     CreateTables();
     FReferenceStyle = 1;
 }

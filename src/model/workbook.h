@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/xls_error.h"
 #include "base/xls_object.h"
 #include "model/palette.h"
 #include "model/sheet_options.h"
@@ -124,6 +125,7 @@ private:
     // Appends a globals record, split into CONTINUE records when needed.
     int32_t AddRecord(TXLSBlobList& list, std::unique_ptr<TXLSBlob> record);
     void CreateTables();
+    void FreeTables();
     void WireExternCallbacks();
 
     // The globals records, in stream order.

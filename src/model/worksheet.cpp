@@ -1,6 +1,7 @@
 #include "model/worksheet.h"
 
 #include "base/wide_string.h"
+#include "biff/db_cell.h"
 #include "biff/xls_blob_list.h"
 #include "formats/format_list.h"
 #include "model/a1_reference.h"
@@ -20,7 +21,12 @@ IXLSWorksheet::IXLSWorksheet(TXLSWorkbook* workbook, int32_t sheetID)
     FIPageSetup = std::make_shared<TXLSPageSetup>(this);
     FColumnInfo = std::make_unique<TXLSColumnInfoList>(&workbook->_XFList());
     FRowInfo = std::make_unique<TXLSRowInfoList>(&workbook->_XFList());
-    FCells = std::make_unique<TXLSCellHeap>(MakeCellContext());
+    TXLSCellContext cells;
+    cells.SST = workbook->_SST();
+    cells.XFList = &workbook->_XFList();
+    cells.RowInfo = FRowInfo.get();
+    cells.ColumnInfo = FColumnInfo.get();
+    FCells = std::make_unique<TXLSCellHeap>(std::move(cells));
     FCellsRange = TXLSRange::Create(this, u"A1", u"IV65536");
     FSelection = TXLSRange::Create(this, u"A1", u"A1");
 }
@@ -36,9 +42,9 @@ IXLSWorksheet::~IXLSWorksheet()
 IXLSRangeRef IXLSWorksheet::UsedRange()
 {
     const TXLSCellHeap& cells = *FCells;
-    if (cells.FRowCount == 0 || cells.FColCount == 0) return TXLSRange::Create(this, u"A1", u"A1");
-    return TXLSRange::Create(this, WriteA1(cells.FMinRow, cells.FMinCol),
-                             WriteA1(cells.FMaxRow, cells.FMaxCol));
+    if (cells.RowCount() == 0 || cells.ColCount() == 0) return TXLSRange::Create(this, u"A1", u"A1");
+    return TXLSRange::Create(this, WriteA1(cells.MinRow(), cells.MinCol()),
+                             WriteA1(cells.MaxRow(), cells.MaxCol()));
 }
 
 IXLSRangeRef IXLSWorksheet::Range(std::u16string_view cell1, std::u16string_view cell2)
@@ -84,13 +90,19 @@ void IXLSWorksheet::SetZoom(const Variant& value)
     if (zoom >= 10 && zoom <= 400) FZoom = static_cast<int16_t>(zoom);
 }
 
-double IXLSWorksheet::StandardWidth() const { return FColumnInfo->StandardWidth(); }
+double IXLSWorksheet::StandardWidth() const { return FColumnInfo->DefaultColInfo().Width(); }
 
-void IXLSWorksheet::SetStandardWidth(double value) { FColumnInfo->SetStandardWidth(value); }
+void IXLSWorksheet::SetStandardWidth(double value)
+{
+    FColumnInfo->DefaultColInfo().SetWidth(static_cast<float>(value));
+}
 
-double IXLSWorksheet::StandardHeight() const { return FRowInfo->StandardHeight(); }
+double IXLSWorksheet::StandardHeight() const { return FRowInfo->DefaultRowInfo().Height(); }
 
-void IXLSWorksheet::SetStandardHeight(double value) { FRowInfo->SetStandardHeight(value); }
+void IXLSWorksheet::SetStandardHeight(double value)
+{
+    FRowInfo->DefaultRowInfo().SetHeight(static_cast<float>(value));
+}
 
 void IXLSWorksheet::SetVisible(const Variant& value)
 {
@@ -176,16 +188,7 @@ void IXLSWorksheet::ResetAllPageBreaks()
 
 int32_t IXLSWorksheet::GetXFIndex(int32_t row, int32_t col, bool& replaceIndex) const
 {
-    replaceIndex = false;
-    if (const TXLSCellRef* cell = FCells->GetValue(row, col)) {
-        if (cell->FXFIndex > 0) {
-            replaceIndex = true;
-            return cell->FXFIndex;
-        }
-        return 0;
-    }
-    const int32_t rowFormat = FRowInfo->GetXF(row);
-    return rowFormat != 0 ? rowFormat : FColumnInfo->GetXF(col);
+    return FCells->GetXFIndex(row, col, replaceIndex);
 }
 
 int32_t IXLSWorksheet::GetXFIndex(int32_t row, int32_t col) const
@@ -197,8 +200,8 @@ int32_t IXLSWorksheet::GetXFIndex(int32_t row, int32_t col) const
 void IXLSWorksheet::_SetXF(int32_t row, int32_t col, int32_t xf)
 {
     TXLSCellRef& cell = FCells->GetOrCreateValue(row, col);
-    FWorkbook->_XFList().ReplaceIndex(cell.FXFIndex, xf);
-    cell.FXFIndex = xf;
+    FWorkbook->_XFList().ReplaceIndex(cell.XFIndex(), xf);
+    cell.SetXFIndex(xf);
 }
 
 int32_t IXLSWorksheet::SaveAs(const std::u16string&, int32_t) { return -1; }

@@ -165,8 +165,6 @@ private:
     int32_t StorePreHeader();
     int32_t StoreFooter();
     int32_t AddColInfoRecords();
-    int32_t FirstVisibleRow() const;
-    int32_t FirstVisibleCol() const;
     std::unique_ptr<TXLSBlob> PaneRecord();
 
     int32_t FSheetID;

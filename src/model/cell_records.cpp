@@ -1,0 +1,366 @@
+// The sheet's body: ROW records, cell records and DBCELL records in blocks
+// of 32 rows, written in one pass over the cell storage in row and column
+// order. Runs of RK numbers and of blanks become MULRK and MULBLANK records.
+#include "biff/biff_record.h"
+#include "biff/db_cell.h"
+#include "biff/rk_number.h"
+#include "biff/string_table.h"
+#include "biff/xls_blob_list.h"
+#include "formats/format_list.h"
+#include "formats/num_format_list.h"
+#include "base/wide_string.h"
+#include "model/cell_heap.h"
+#include "model/row_info.h"
+#include "model/workbook.h"
+#include "model/worksheet.h"
+
+#include <optional>
+#include <vector>
+
+namespace vandrilo {
+
+namespace {
+
+constexpr uint16_t kRow = 0x0208;
+constexpr uint16_t kBlank = 0x0201;
+constexpr uint16_t kMulBlank = 0x00BE;
+constexpr uint16_t kNumber = 0x0203;
+constexpr uint16_t kRK = 0x027E;
+constexpr uint16_t kMulRK = 0x00BD;
+constexpr uint16_t kLabelSST = 0x00FD;
+constexpr uint16_t kLabel = 0x0204;
+constexpr uint16_t kBoolErr = 0x0205;
+constexpr uint16_t kMergedCells = 0x00E5;
+// Serial number of 1 January 1904 in the 1900 date system.
+constexpr double k1904Offset = 1462;
+
+// Builds the body of one sheet into its FDataBody.
+class BodyWriter {
+public:
+    explicit BodyWriter(IXLSWorksheet& sheet)
+        : FSheet(sheet), FBody(*sheet.FDataBody), FFormats(sheet.Workbook()->_XFList()),
+          FStrings(sheet.Workbook()->_SST()), FRows(sheet._RowInfo()), FCells(sheet._Cells()),
+          FBiff5(sheet.Workbook()->FileFormat() == 1), F1904(sheet.Workbook()->Date1904())
+    {
+    }
+
+    void Run()
+    {
+        const bool anyRow = FRows.RowCount() > 0;
+        const int32_t min = anyRow ? FRows.MinRow() : 0;
+        const int32_t max = anyRow ? FRows.MaxRow() : 0;
+        std::optional<TXLSDBCell> block;
+        for (int32_t r = min; r <= max; ++r) {
+            if ((r - min) % 32 == 0) {
+                block.emplace(r, Size());
+                for (int32_t k = r; k <= std::min(r + 31, max); ++k)
+                    if (const TXLSRowInfo* info = FRows.GetRowInfo(k)) WriteRow(k, *info);
+            }
+            if (FRows.GetRowInfo(r)) block->AddRowBookmark(r, Size());
+            if (const TXLSCellRow* cells = FCells.GetRow(r)) {
+                WriteCells(r, *cells);
+                CloseRuns();
+            }
+            if (r == max || (r - min) % 32 == 31) {
+                block->FinalRowBlock(r, Size());
+                FSheet.FDBCellIndex->RegisterRowBlock(block->BookmarkFirstRow(),
+                                                      block->BookmarkLastRow(), Size());
+                Add(block->GetData());
+                block.reset();
+            }
+        }
+    }
+
+private:
+    uint32_t Size() const { return FBody.TotalSize(); }
+    void Add(std::unique_ptr<TXLSBlob> record) { FSheet.AddRecord(std::move(record), FBody); }
+    uint16_t XF(int32_t formatIndex) const
+    {
+        return static_cast<uint16_t>(FFormats.XFSaveIndex(formatIndex));
+    }
+
+    void WriteRow(int32_t row, const TXLSRowInfo& info)
+    {
+        const int32_t level = FRows.GetOutlineLevel(row);
+        uint16_t options = 0x0100;
+        if (info.FXFIndexSet) options |= 0x0080;
+        if (info.FHidden) options |= 0x0020;
+        if (info.FHeightSet && !info.FHidden && info.FUnsynced) options |= 0x0040;
+        options |= static_cast<uint16_t>((level - 1) & 7);
+        if (level != FRows.GetOutlineLevel(row - 1) || level != FRows.GetOutlineLevel(row + 1))
+            options |= 0x0010;
+        if (level - 1 > FRows.MaxOutlineLevel())
+            FRows.SetMaxOutlineLevel(static_cast<uint8_t>(level - 1));
+
+        auto record = NewRecord(kRow, 16);
+        record->AddWord(static_cast<uint16_t>(row));
+        record->AddWord(static_cast<uint16_t>(std::max(info.FMinCol, 0)));
+        record->AddWord(static_cast<uint16_t>(info.FMaxCol + 1));
+        record->AddWord(info.FHeightSet ? info.FHeight : 0x80FF);
+        record->AddWord(0);
+        record->AddWord(0);
+        record->AddWord(options);
+        record->AddWord(info.FXFIndexSet ? XF(info.FXFIndex) : 15);
+        Add(std::move(record));
+    }
+
+    void WriteCells(int32_t row, const TXLSCellRow& cells)
+    {
+        for (int h = 0; h < 2; ++h) {
+            const TXLSCellRow::Half* half = cells.GetHalf(h);
+            if (!half) {
+                CloseRuns();
+                continue;
+            }
+            for (int k = 0; k < 128; ++k) {
+                const TXLSCellRef* cell = (*half)[static_cast<size_t>(k)].get();
+                if (!cell) {
+                    CloseRuns();
+                    continue;
+                }
+                WriteCell(row, h * 128 + k, *cell);
+            }
+        }
+    }
+
+    static bool IsArea(const TXLSCellRef& cell)
+    {
+        const TXLSCellRef& topLeft = cell.MergeCell() ? *cell.MergeCell() : cell;
+        return cell.Merged() && (topLeft.MergeRowCount() > 1 || topLeft.MergeColCount() > 1);
+    }
+
+    void WriteCell(int32_t row, int32_t col, const TXLSCellRef& cell)
+    {
+        if (IsArea(cell)) {
+            CloseRuns();
+            if (cell.IsMergeTopLeft()) WriteMergedArea(row, col, cell);
+            return;
+        }
+        switch (cell.ValueType()) {
+        case xlDoubleNumber: {
+            CloseBlankRun();
+            const double value = NumberToWrite(cell);
+            uint32_t rk;
+            if (EncodeRK(value, rk)) {
+                JoinNumberRun(row, col, XF(cell.XFIndex()), rk);
+            } else {
+                CloseNumberRun();
+                WriteNumber(row, col, cell.XFIndex(), value);
+            }
+            return;
+        }
+        case xlEmpty:
+            CloseNumberRun();
+            JoinBlankRun(row, col, XF(cell.XFIndex()));
+            return;
+        default:
+            CloseRuns();
+            WriteValue(row, col, cell);
+        }
+    }
+
+    // A cell written on its own: text, date, Boolean (formulas have no
+    // compiled form here, so a formula cell writes nothing).
+    void WriteValue(int32_t row, int32_t col, const TXLSCellRef& cell)
+    {
+        switch (cell.ValueType()) {
+        case xlString: WriteString(row, col, cell); break;
+        case xlDateTime:
+        case xlDoubleNumber: WriteNumber(row, col, cell.XFIndex(), NumberToWrite(cell)); break;
+        case xlBoolean: WriteBoolean(row, col, cell); break;
+        case xlEmpty: WriteBlank(row, col, XF(cell.XFIndex())); break;
+        default: break;
+        }
+    }
+
+    // Dates of a 1904 workbook count from 1 January 1904.
+    double NumberToWrite(const TXLSCellRef& cell) const
+    {
+        const double value = cell.DoubleValue();
+        if (!F1904) return value;
+        const bool isDate =
+            cell.ValueType() == xlDateTime ||
+            FFormats.Formats().IsDateFormat(FFormats.GetNumFormatIndex(cell.XFIndex()));
+        if (!isDate) return value;
+        return value < k1904Offset ? 0 : value - k1904Offset;
+    }
+
+    bool Dimension(int32_t row, int32_t col) { return FSheet.UpdateDimensions(row, col) == 1; }
+
+    void WriteNumber(int32_t row, int32_t col, int32_t format, double value)
+    {
+        if (!Dimension(row, col)) return;
+        auto record = NewRecord(kNumber, 14);
+        record->AddWord(static_cast<uint16_t>(row));
+        record->AddWord(static_cast<uint16_t>(col));
+        record->AddWord(XF(format));
+        record->AddDouble(value);
+        Add(std::move(record));
+    }
+
+    void WriteBlank(int32_t row, int32_t col, uint16_t xf)
+    {
+        if (!Dimension(row, col)) return;
+        auto record = NewRecord(kBlank, 6);
+        record->AddWord(static_cast<uint16_t>(row));
+        record->AddWord(static_cast<uint16_t>(col));
+        record->AddWord(xf);
+        Add(std::move(record));
+    }
+
+    void WriteBoolean(int32_t row, int32_t col, const TXLSCellRef& cell)
+    {
+        if (!Dimension(row, col)) return;
+        auto record = NewRecord(kBoolErr, 8);
+        record->AddWord(static_cast<uint16_t>(row));
+        record->AddWord(static_cast<uint16_t>(col));
+        record->AddWord(XF(cell.XFIndex()));
+        record->AddByte(cell.DoubleValue() > 0 ? 1 : 0);
+        record->AddByte(0);
+        Add(std::move(record));
+    }
+
+    void WriteString(int32_t row, int32_t col, const TXLSCellRef& cell)
+    {
+        if (!FStrings || !Dimension(row, col)) return;
+        if (!FBiff5) {
+            auto record = NewRecord(kLabelSST, 10);
+            record->AddWord(static_cast<uint16_t>(row));
+            record->AddWord(static_cast<uint16_t>(col));
+            record->AddWord(XF(cell.XFIndex()));
+            record->AddLong(static_cast<uint32_t>(FStrings->GetExtIndex(cell.StringIndex())));
+            Add(std::move(record));
+            return;
+        }
+        // BIFF5 has no shared strings: the text goes into the cell record,
+        // line breaks as single carriage returns.
+        std::u16string text;
+        const std::u16string& value = FStrings->GetValue(cell.StringIndex());
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (value[i] == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') continue;
+            text.push_back(value[i] == u'\n' ? u'\r' : value[i]);
+        }
+        const std::string narrow = ToSystemCodePage(text, 255);
+        auto record = NewRecord(kLabel, static_cast<uint16_t>(8 + narrow.size()));
+        record->AddWord(static_cast<uint16_t>(row));
+        record->AddWord(static_cast<uint16_t>(col));
+        record->AddWord(XF(cell.XFIndex()));
+        record->AddWord(static_cast<uint16_t>(narrow.size()));
+        record->AddString(narrow);
+        Add(std::move(record));
+    }
+
+    void WriteMergedArea(int32_t row, int32_t col, const TXLSCellRef& topLeft)
+    {
+        WriteValue(row, col, topLeft);
+        const int32_t lastRow = row + static_cast<int32_t>(topLeft.MergeRowCount()) - 1;
+        const int32_t lastCol = col + topLeft.MergeColCount() - 1;
+        for (int32_t r = row; r <= lastRow; ++r) {
+            for (int32_t c = col; c <= lastCol; ++c) {
+                if (r == row && c == col) continue;
+                const TXLSCellRef* cell = FCells.GetValue(r, c);
+                const uint16_t xf = XF(cell ? cell->XFIndex() : topLeft.XFIndex());
+                if (xf != 0) WriteBlank(r, c, xf);
+            }
+        }
+        auto record = NewRecord(kMergedCells, 10);
+        record->AddWord(1);
+        record->AddWord(static_cast<uint16_t>(row));
+        record->AddWord(static_cast<uint16_t>(lastRow));
+        record->AddWord(static_cast<uint16_t>(col));
+        record->AddWord(static_cast<uint16_t>(lastCol));
+        Add(std::move(record));
+    }
+
+    void JoinNumberRun(int32_t row, int32_t col, uint16_t xf, uint32_t rk)
+    {
+        if (FNumbers.empty()) FNumberRow = row, FNumberFirstCol = col;
+        FNumbers.push_back({xf, rk});
+    }
+
+    void JoinBlankRun(int32_t row, int32_t col, uint16_t xf)
+    {
+        if (FBlanks.empty()) FBlankRow = row, FBlankFirstCol = col;
+        FBlanks.push_back(xf);
+    }
+
+    void CloseRuns()
+    {
+        CloseNumberRun();
+        CloseBlankRun();
+    }
+
+    void CloseNumberRun()
+    {
+        if (FNumbers.empty()) return;
+        const auto count = static_cast<int32_t>(FNumbers.size());
+        const int32_t row = FNumberRow, first = FNumberFirstCol;
+        if (count == 1) {
+            if (Dimension(row, first)) {
+                auto record = NewRecord(kRK, 10);
+                record->AddWord(static_cast<uint16_t>(row));
+                record->AddWord(static_cast<uint16_t>(first));
+                record->AddWord(FNumbers[0].xf);
+                record->AddLong(FNumbers[0].rk);
+                Add(std::move(record));
+            }
+        } else {
+            for (int32_t k = 0; k < count; ++k) Dimension(row, first + k);
+            auto record = NewRecord(kMulRK, static_cast<uint16_t>(6 + 6 * count));
+            record->AddWord(static_cast<uint16_t>(row));
+            record->AddWord(static_cast<uint16_t>(first));
+            for (const auto& [xf, rk] : FNumbers) {
+                record->AddWord(xf);
+                record->AddLong(rk);
+            }
+            record->AddWord(static_cast<uint16_t>(first + count - 1));
+            Add(std::move(record));
+        }
+        FNumbers.clear();
+    }
+
+    void CloseBlankRun()
+    {
+        if (FBlanks.empty()) return;
+        const auto count = static_cast<int32_t>(FBlanks.size());
+        const int32_t row = FBlankRow, first = FBlankFirstCol;
+        if (count == 1) {
+            if (FBlanks[0] != 0) WriteBlank(row, first, FBlanks[0]);
+        } else {
+            for (int32_t k = 0; k < count; ++k) Dimension(row, first + k);
+            auto record = NewRecord(kMulBlank, static_cast<uint16_t>(6 + 2 * count));
+            record->AddWord(static_cast<uint16_t>(row));
+            record->AddWord(static_cast<uint16_t>(first));
+            for (const uint16_t xf : FBlanks) record->AddWord(xf);
+            record->AddWord(static_cast<uint16_t>(first + count - 1));
+            Add(std::move(record));
+        }
+        FBlanks.clear();
+    }
+
+    struct RKEntry {
+        uint16_t xf;
+        uint32_t rk;
+    };
+
+    IXLSWorksheet& FSheet;
+    TXLSBlobList& FBody;
+    const TlxFormatList& FFormats;
+    const TXLSStringTable* FStrings;
+    TXLSRowInfoList& FRows;
+    const TXLSCellHeap& FCells;
+    bool FBiff5;
+    bool F1904;
+    // The open runs; a row holds at most 256 cells, so these stay small and
+    // keep their capacity across rows.
+    std::vector<RKEntry> FNumbers;
+    int32_t FNumberRow = 0, FNumberFirstCol = 0;
+    std::vector<uint16_t> FBlanks;
+    int32_t FBlankRow = 0, FBlankFirstCol = 0;
+};
+
+} // namespace
+
+void IXLSWorksheet::StoreCells() { BodyWriter(*this).Run(); }
+
+} // namespace vandrilo
