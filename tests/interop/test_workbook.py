@@ -1,0 +1,60 @@
+"""Workbooks without cells or pictures open in olefile, xlrd and LibreOffice
+with the sheets, names and settings they were written with."""
+
+import os
+import unittest
+import zipfile
+
+import olefile
+import xlrd
+
+from readers import libreoffice, make_samples
+
+
+class EmptyRoadWorkbook(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = make_samples("empty_road", "empty_road_biff5", "sheet_settings")
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def test_compound_document(self):
+        for name, stream in (("empty_road.xls", "Workbook"), ("empty_road_biff5.xls", "Book")):
+            with self.subTest(name=name):
+                self.assertTrue(olefile.isOleFile(self.path(name)))
+                with olefile.OleFileIO(self.path(name)) as ole:
+                    self.assertEqual(ole.listdir(), [[stream]])
+                    self.assertEqual(ole.get_size(stream) % 512, 0)
+
+    def test_xlrd_reads_sheets(self):
+        for name in ("empty_road.xls", "empty_road_biff5.xls"):
+            with self.subTest(name=name):
+                book = xlrd.open_workbook(self.path(name))
+                self.assertEqual(book.sheet_names(), ["Sheet with image"])
+                self.assertEqual(book.sheet_by_index(0).nrows, 0)
+        book = xlrd.open_workbook(self.path("sheet_settings.xls"), formatting_info=True)
+        self.assertEqual(book.sheet_names(), ["Frozen", "Protected \u00e9\u20ac", "Hidden"])
+        frozen = book.sheet_by_index(0)
+        self.assertTrue(frozen.panes_are_frozen)
+        self.assertEqual((frozen.horz_split_pos, frozen.vert_split_pos), (2, 1))
+        self.assertEqual(frozen.scl_mag_factor, 150)
+        self.assertEqual(book.sheet_by_index(2).visibility, 1)
+        names = {(n.name, n.scope): n for n in book.name_obj_list}
+        self.assertIn(("Print_Area", 0), names)
+        self.assertIn(("Print_Titles", 1), names)
+
+    def test_libreoffice_reads_sheets(self):
+        for name, sheets in (("empty_road.xls", ["Sheet with image"]),
+                             ("empty_road_biff5.xls", ["Sheet with image"]),
+                             ("sheet_settings.xls", ["Frozen", "Protected \u00e9\u20ac", "Hidden"])):
+            with self.subTest(name=name):
+                ods = libreoffice(self.path(name), "ods")
+                with zipfile.ZipFile(ods) as z:
+                    content = z.read("content.xml").decode("utf-8")
+                for sheet in sheets:
+                    self.assertIn(f'table:name="{sheet}"', content)
+
+
+if __name__ == "__main__":
+    unittest.main()
