@@ -17,11 +17,11 @@ constexpr uint32_t kMaxBody = 8224;
 constexpr std::size_t kMaxAddinName = 255;
 
 // Length (2 bytes), option byte 0x01 and the UTF-16LE characters.
-uint32_t WideTextSize(const std::u16string& text) { return 3 + 2 * static_cast<uint32_t>(text.size()); }
+uint64_t WideTextSize(const std::u16string& text) { return 3 + 2 * uint64_t{text.size()}; }
 
-uint32_t OtherBookBodySize(const TXLSSupBookItem& item)
+uint64_t OtherBookBodySize(const TXLSSupBookItem& item)
 {
-    uint32_t size = 2 + WideTextSize(item.FDocUrl);
+    uint64_t size = 2 + WideTextSize(item.FDocUrl);
     for (const auto& sheet : item.FSheets) size += WideTextSize(sheet);
     return size;
 }
