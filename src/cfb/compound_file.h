@@ -29,7 +29,9 @@ public:
 // Stream bytes are kept in memory until Commit, which lays the document out
 // and writes it front to back in one pass, releasing each part of a stream
 // as it goes out; memory and disk documents with the same streams are the
-// same bytes. A document is at most 2 GiB: writes beyond that are refused.
+// same bytes. A document is at most 2 GiB, as the format requires of
+// 512-byte sectors: stream writes past that are refused, and Commit fails
+// when the laid-out file would exceed it.
 //
 // On disk the document is written beside the target and only replaces it,
 // atomically, when Commit succeeds; a failed or abandoned save leaves the

@@ -64,7 +64,11 @@ protected:
         dir_ = pattern;
         target_ = dir_ / "Vandrilo.xls";
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
 
     std::set<std::string> Names() const
     {
