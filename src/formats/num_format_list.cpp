@@ -1,0 +1,134 @@
+#include "formats/num_format_list.h"
+
+#include "biff/biff_record.h"
+#include "formats/record_text.h"
+
+namespace vandrilo {
+
+namespace {
+
+constexpr uint16_t kFormatRecord = 0x041E;
+
+struct TBuiltinFormat {
+    int32_t Index;
+    std::u16string_view Text;
+    bool IsDate;
+};
+
+// The file format's built-in number formats. 41-44 are the accounting
+// formats of the built-in Comma [0], Currency [0], Comma and Currency styles.
+constexpr TBuiltinFormat kBuiltinFormats[] = {
+    {0, u"General", false},
+    {1, u"0", false},
+    {2, u"0.00", false},
+    {3, u"#,##0", false},
+    {4, u"#,##0.00", false},
+    {5, u"\"$\"#,##0;(\"$\"#,##0)", false},
+    {6, u"\"$\"#,##0;[Red](\"$\"#,##0)", false},
+    {7, u"\"$\"#,##0.00;(\"$\"#,##0.00)", false},
+    {8, u"\"$\"#,##0.00;[Red](\"$\"#,##0.00)", false},
+    {9, u"0%", false},
+    {10, u"0.00%", false},
+    {11, u"0.00E+00", false},
+    {12, u"# ?/?", false},
+    {13, u"# ?\?/??", false},
+    {14, u"M/D/YY", true},
+    {15, u"D-MM-YY", true},
+    {16, u"D-MMM", true},
+    {17, u"MMM-YY", true},
+    {18, u"h:mm AM/PM", true},
+    {19, u"h:mm:ss AM/PM", true},
+    {20, u"h:mm", true},
+    {21, u"h:mm:ss", true},
+    {22, u"M/D/YY h:mm", true},
+    {37, u"_(#,##0_);(#,##0)", false},
+    {38, u"_(#,##0_);[Red](#,##0)", false},
+    {39, u"_(#,##0.00_);(#,##0.00)", false},
+    {40, u"_(#,##0.00_);[Red](#,##0.00)", false},
+    {41, u"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)", false},
+    {42, u"_(\"$\"* #,##0_);_(\"$\"* (#,##0);_(\"$\"* \"-\"_);_(@_)", false},
+    {43, u"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", false},
+    {44, u"_(\"$\"* #,##0.00_);_(\"$\"* (#,##0.00);_(\"$\"* \"-\"??_);_(@_)", false},
+    {45, u"mm:ss", true},
+    {46, u"[h]:mm:ss", true},
+    {47, u"mm:ss.0", true},
+    {48, u"##0.0E+0", false},
+    {49, u"@", false},
+};
+
+char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+
+} // namespace
+
+TXLSNumFormatList::TXLSNumFormatList()
+{
+    SetListSize(kFirstCustomFormat);
+    for (const auto& format : kBuiltinFormats) {
+        FBuiltin.SetItem(format.Index, format.Text);
+        if (format.IsDate) FDateFlags.SetValue(format.Index, true);
+    }
+}
+
+bool TXLSNumFormatList::IsDateFormatValue(std::u16string_view format)
+{
+    for (std::size_t i = 1; i < format.size(); ++i) {
+        const char16_t c = AsciiUpper(format[i]);
+        if (c == AsciiUpper(format[i - 1]) && std::u16string_view(u"DMYHS").find(c) != std::u16string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+int32_t TXLSNumFormatList::AddValue(std::u16string_view value)
+{
+    // An empty text has no FORMAT record to define it; it means General.
+    if (value.empty()) return 0;
+    int32_t index;
+    if (KeyExist(value)) {
+        index = GetIndex(value);
+    } else if (FBuiltin.KeyExist(value)) {
+        return FBuiltin.GetIndex(value);
+    } else {
+        index = TXLSStringList::AddValue(value);
+    }
+    if (IsDateFormatValue(value)) FDateFlags.SetValue(index, true);
+    return index;
+}
+
+const std::u16string& TXLSNumFormatList::GetItem(int32_t index) const
+{
+    const std::u16string& own = TXLSStringList::GetItem(index);
+    if (own.empty() && index < kFirstCustomFormat) return FBuiltin.GetItem(index);
+    return own;
+}
+
+void TXLSNumFormatList::SetItem(int32_t index, std::u16string_view value)
+{
+    if (index < 0) return;
+    TXLSStringList::SetItem(index, value);
+    FDateFlags.SetValue(index, IsDateFormatValue(value));
+}
+
+std::unique_ptr<TXLSBlob> TXLSNumFormatList::GetNumFormatBlob(int32_t index, int32_t fileFormat) const
+{
+    const std::u16string& format = GetItem(index);
+    if (format.empty() || !KeyExist(format)) return nullptr;
+
+    const std::u16string_view text = CutText(format);
+    if (fileFormat == 1) {
+        const std::string ansi = WideToAnsi(text);
+        auto record = NewRecord(kFormatRecord, static_cast<uint16_t>(3 + ansi.size()));
+        record->AddWord(static_cast<uint16_t>(index));
+        record->AddByte(static_cast<uint8_t>(ansi.size()));
+        record->AddString(ansi);
+        return record;
+    }
+    auto record = NewRecord(kFormatRecord, static_cast<uint16_t>(5 + 2 * text.size()));
+    record->AddWord(static_cast<uint16_t>(index));
+    record->AddWord(static_cast<uint16_t>(text.size()));
+    record->AddByte(1); // uncompressed UTF-16
+    record->AddWideString(text);
+    return record;
+}
+
+} // namespace vandrilo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vandrilo {
+
+// Texts as the FONT, FORMAT and STYLE records carry them.
+
+// The longest name or format text these records hold: their BIFF5 length
+// fields are one byte, and the spreadsheet programs reject longer ones in
+// BIFF8 too.
+inline constexpr std::size_t kMaxRecordText = 255;
+
+// The first maxUnits UTF-16 code units of text, one less when the cut
+// would split a surrogate pair.
+std::u16string_view CutText(std::u16string_view text, std::size_t maxUnits = kMaxRecordText);
+
+// The text in the 8-bit code page of BIFF5 files, Windows-1252 (the code
+// page the CODEPAGE record of such a file names); a character without a
+// place in it becomes '?'. Cut to maxBytes bytes.
+std::string WideToAnsi(std::u16string_view text, std::size_t maxBytes = kMaxRecordText);
+
+} // namespace vandrilo
