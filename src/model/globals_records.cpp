@@ -49,36 +49,14 @@ int32_t TXLSWorkbook::StoreGlobals()
         if (result == xlsOK && record) result = AddRecord(list, std::move(record));
     };
 
-    {
-        auto record = NewRecord(kBOF, biff5 ? 8 : 16);
-        record->AddWord(FBiffVersion);
-        record->AddWord(0x0005);
-        record->AddWord(biff5 ? 0x096C : 0x18AF);
-        record->AddWord(biff5 ? 0x07C9 : 0x07CD);
-        if (!biff5) {
-            record->AddLong(0x000080C9);
-            record->AddLong(0x00000106);
-        }
-        add(std::move(record));
-    }
+    add(BofRecord(0x0005));
     add(WordRecord(kCodePage, biff5 ? FCodePage : 1200));
     if (FFileFormat == xlExcel97) add(WordRecord(kDSF, 0));
     if (biff5) {
-        // BIFF5 names its sheets for formulas right here: one EXTERNSHEET
-        // per sheet, then one for the workbook itself.
-        add(WordRecord(kExternCount, static_cast<uint16_t>(FWorkSheets->Count() + 1)));
-        for (int32_t k = 1; k <= FWorkSheets->Count(); ++k) {
-            const std::string name = ToSystemCodePage(FWorkSheets->Get(k)->Name(), 255);
-            auto record = NewRecord(kExternSheet, static_cast<uint16_t>(2 + name.size()));
-            record->AddByte(static_cast<uint8_t>(name.size()));
-            record->AddByte(3);
-            record->AddString(name);
-            add(std::move(record));
-        }
-        auto self = NewRecord(kExternSheet, 2);
-        self->AddByte(1);
-        self->AddByte(4);
-        add(std::move(self));
+        // BIFF5 names its sheets for formulas right here.
+        if (result == xlsOK)
+            result = StoreBiff5ExternSheets(
+                0, [&](std::unique_ptr<TXLSBlob> r) { return AddRecord(list, std::move(r)); });
         if (result == xlsOK) result = StoreNames(list);
     }
     {
@@ -148,6 +126,48 @@ int32_t TXLSWorkbook::StoreGlobals()
     if (result == xlsOK && FFileFormat >= xlExcel97) result = StoreDrawingGroup(list2);
     if (result == xlsOK) result = AddRecord(list2, NewRecord(kEOF, 0));
     return result;
+}
+
+std::unique_ptr<TXLSBlob> TXLSWorkbook::BofRecord(uint16_t substreamType) const
+{
+    const bool biff5 = FFileFormat == xlExcel5;
+    auto record = NewRecord(kBOF, biff5 ? 8 : 16);
+    record->AddWord(FBiffVersion);
+    record->AddWord(substreamType);
+    record->AddWord(biff5 ? 0x096C : 0x18AF);
+    record->AddWord(biff5 ? 0x07C9 : 0x07CD);
+    if (!biff5) {
+        record->AddLong(0x000080C9);
+        record->AddLong(0x00000106);
+    }
+    return record;
+}
+
+int32_t TXLSWorkbook::StoreBiff5ExternSheets(
+    int32_t selfPosition, const std::function<int32_t(std::unique_ptr<TXLSBlob>)>& add) const
+{
+    int32_t result =
+        add(WordRecord(kExternCount, static_cast<uint16_t>(FWorkSheets->Count() + 1)));
+    for (int32_t k = 1; result == xlsOK && k <= FWorkSheets->Count(); ++k) {
+        if (k == selfPosition) {
+            auto record = NewRecord(kExternSheet, 2);
+            record->AddByte(1);
+            record->AddByte(2);
+            result = add(std::move(record));
+            continue;
+        }
+        const std::string name = ToSystemCodePage(FWorkSheets->Get(k)->Name(), 255);
+        auto record = NewRecord(kExternSheet, static_cast<uint16_t>(2 + name.size()));
+        record->AddByte(static_cast<uint8_t>(name.size()));
+        record->AddByte(3);
+        record->AddString(name);
+        result = add(std::move(record));
+    }
+    if (result != xlsOK) return result;
+    auto self = NewRecord(kExternSheet, 2);
+    self->AddByte(1);
+    self->AddByte(4);
+    return add(std::move(self));
 }
 
 int32_t TXLSWorkbook::StoreNames(TXLSBlobList& list)

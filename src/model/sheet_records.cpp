@@ -22,7 +22,6 @@ namespace vandrilo {
 
 namespace {
 
-constexpr uint16_t kBOF = 0x0809;
 constexpr uint16_t kEOF = 0x000A;
 constexpr uint16_t kCalcMode = 0x000D;
 constexpr uint16_t kCalcCount = 0x000C;
@@ -33,8 +32,6 @@ constexpr uint16_t kSaveRecalc = 0x005F;
 constexpr uint16_t kDefColWidth = 0x0055;
 constexpr uint16_t kColInfo = 0x007D;
 constexpr uint16_t kDefaultRowHeight = 0x0225;
-constexpr uint16_t kExternCount = 0x0016;
-constexpr uint16_t kExternSheet = 0x0017;
 constexpr uint16_t kPrintHeaders = 0x002A;
 constexpr uint16_t kPrintGridlines = 0x002B;
 constexpr uint16_t kGridSet = 0x0082;
@@ -208,29 +205,9 @@ int32_t IXLSWorksheet::StoreHeader()
         record->AddWord(defaults.FHeightSet ? defaults.FHeight : 255);
         add(std::move(record));
     }
-    if (biff5) {
-        IXLSWorkSheets& sheets = FWorkbook->WorkSheets();
-        add(WordRecord(kExternCount, static_cast<uint16_t>(sheets.Count() + 1)));
-        for (int32_t k = 1; k <= sheets.Count(); ++k) {
-            if (k == FIndex) {
-                auto record = NewRecord(kExternSheet, 2);
-                record->AddByte(1);
-                record->AddByte(2);
-                add(std::move(record));
-                continue;
-            }
-            const std::string name = ToSystemCodePage(sheets.Get(k)->Name(), 255);
-            auto record = NewRecord(kExternSheet, static_cast<uint16_t>(2 + name.size()));
-            record->AddByte(static_cast<uint8_t>(name.size()));
-            record->AddByte(3);
-            record->AddString(name);
-            add(std::move(record));
-        }
-        auto self = NewRecord(kExternSheet, 2);
-        self->AddByte(1);
-        self->AddByte(4);
-        add(std::move(self));
-    }
+    if (biff5 && result == 1)
+        result = FWorkbook->StoreBiff5ExternSheets(
+            FIndex, [&](std::unique_ptr<TXLSBlob> record) { return AddRecord(std::move(record), list); });
     add(WordRecord(kPrintHeaders, setup.PrintHeadings() ? 1 : 0));
     add(WordRecord(kPrintGridlines, setup.PrintGridlines() ? 1 : 0));
     add(WordRecord(kGridSet, setup.PrintGridlines() ? 0 : 1));
@@ -346,17 +323,7 @@ int32_t IXLSWorksheet::AddColInfoRecords()
 
 int32_t IXLSWorksheet::StorePreHeader()
 {
-    const bool biff5 = IsBiff5(*FWorkbook);
-    auto bof = NewRecord(kBOF, biff5 ? 8 : 16);
-    bof->AddWord(FWorkbook->BiffVersion());
-    bof->AddWord(0x0010);
-    bof->AddWord(biff5 ? 0x096C : 0x18AF);
-    bof->AddWord(biff5 ? 0x07C9 : 0x07CD);
-    if (!biff5) {
-        bof->AddLong(0x000080C9);
-        bof->AddLong(0x00000106);
-    }
-    int32_t result = AddRecord(std::move(bof), *FDataPreHeader);
+    int32_t result = AddRecord(FWorkbook->BofRecord(0x0010), *FDataPreHeader);
     if (result != 1) return result;
     // The body starts after the BOF, the INDEX itself and the header.
     const int32_t format = FWorkbook->FileFormat();

@@ -6,6 +6,7 @@
 #include "model/sheet_options.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -108,6 +109,13 @@ public:
     // Advances the change counter that invalidates cached formula results.
     void Changed() { FChangeID = FChangeID == 0xFFFFFFFFu ? 1 : FChangeID + 1; }
     uint32_t ChangeID() const { return FChangeID; }
+
+    // Records shared by the globals and the sheets: the BOF of a substream
+    // (0x0005 globals, 0x0010 worksheet) and BIFF5's list of sheets for
+    // formulas (selfPosition marks the sheet writing it, 0 for none).
+    std::unique_ptr<TXLSBlob> BofRecord(uint16_t substreamType) const;
+    int32_t StoreBiff5ExternSheets(int32_t selfPosition,
+                                   const std::function<int32_t(std::unique_ptr<TXLSBlob>)>& add) const;
 
     // The save in progress: the format and its record size limit.
     uint16_t Limit() const { return FLimit; }
