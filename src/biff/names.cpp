@@ -1,5 +1,7 @@
 #include "biff/names.h"
 
+#include "base/wide_string.h"
+
 #include "base/xls_error.h"
 #include "biff/biff_record.h"
 
@@ -19,31 +21,6 @@ constexpr uint8_t kTokenArea3d = 0x3B;
 constexpr uint8_t kTokenMemFunc = 0x29;
 constexpr uint8_t kTokenUnion = 0x10;
 constexpr uint32_t kArea3dSize = 11;
-
-// Windows-1252 bytes 0x80-0x9F; 0 where the code page has no character.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-// BIFF5 keeps names as 8-bit text in the Windows ANSI code page (1252);
-// characters it cannot hold become '?', one byte per UTF-16 code unit.
-std::string WideToAnsi(std::u16string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char16_t c : text) {
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        const auto* hit = c != 0 ? std::find(std::begin(kCp1252High), std::end(kCp1252High), c)
-                                 : std::end(kCp1252High);
-        out.push_back(hit != std::end(kCp1252High) ? static_cast<char>(0x80 + (hit - kCp1252High)) : '?');
-    }
-    return out;
-}
 
 // A built-in name being prepared: its code, the extern id its areas go
 // through and the areas themselves (at most two: print titles of rows and
@@ -135,7 +112,7 @@ std::unique_ptr<TXLSBlob> TXLSCustomName::GetStoreData(int32_t format, uint16_t 
     record->AddWord(sheetPosition);
     record->AddLong(0); // menu, description, help and status text lengths
     if (biff5) {
-        record->AddString(WideToAnsi(FName));
+        record->AddString(ToSystemCodePage(FName, FName.size()));
     } else {
         record->AddByte(0x01);
         record->AddWideString(FName);

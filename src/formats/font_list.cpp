@@ -1,4 +1,5 @@
 #include "formats/font_list.h"
+#include "base/wide_string.h"
 
 #include "biff/biff_record.h"
 #include "formats/hex_key.h"
@@ -159,7 +160,7 @@ std::unique_ptr<TXLSBlob> TXLSFontList::GetFont(int32_t index, int32_t fileForma
 
     const bool biff5 = fileFormat == 1;
     const std::u16string_view name = CutText(key.substr(kFixedLength));
-    const std::string ansiName = biff5 ? WideToAnsi(name) : std::string();
+    const std::string ansiName = biff5 ? ToSystemCodePage(name, kMaxRecordText) : std::string();
     const std::size_t nameLength = biff5 ? ansiName.size() : name.size();
     const std::size_t nameBytes = biff5 ? ansiName.size() : 1 + 2 * name.size();
 

@@ -1,4 +1,5 @@
 #include "formats/num_format_list.h"
+#include "base/wide_string.h"
 
 #include "biff/biff_record.h"
 #include "formats/record_text.h"
@@ -116,7 +117,7 @@ std::unique_ptr<TXLSBlob> TXLSNumFormatList::GetNumFormatBlob(int32_t index, int
 
     const std::u16string_view text = CutText(format);
     if (fileFormat == 1) {
-        const std::string ansi = WideToAnsi(text);
+        const std::string ansi = ToSystemCodePage(text, kMaxRecordText);
         auto record = NewRecord(kFormatRecord, static_cast<uint16_t>(3 + ansi.size()));
         record->AddWord(static_cast<uint16_t>(index));
         record->AddByte(static_cast<uint8_t>(ansi.size()));

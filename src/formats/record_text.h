@@ -17,9 +17,4 @@ inline constexpr std::size_t kMaxRecordText = 255;
 // would split a surrogate pair.
 std::u16string_view CutText(std::u16string_view text, std::size_t maxUnits = kMaxRecordText);
 
-// The text in the 8-bit code page of BIFF5 files, Windows-1252 (the code
-// page the CODEPAGE record of such a file names); a character without a
-// place in it becomes '?'. Cut to maxBytes bytes.
-std::string WideToAnsi(std::u16string_view text, std::size_t maxBytes = kMaxRecordText);
-
 } // namespace vandrilo

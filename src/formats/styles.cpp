@@ -1,4 +1,5 @@
 #include "formats/styles.h"
+#include "base/wide_string.h"
 
 #include "biff/biff_record.h"
 #include "containers/xls_key_list.h"
@@ -56,7 +57,7 @@ std::unique_ptr<TXLSBlob> TXLSStyles::GetStyleBlob(int32_t index, int32_t fileFo
     }
     const std::u16string_view name = CutText(key.substr(kUserPrefix.size()));
     if (fileFormat == 1) {
-        const std::string ansi = WideToAnsi(name);
+        const std::string ansi = ToSystemCodePage(name, kMaxRecordText);
         auto record = NewRecord(kStyleRecord, static_cast<uint16_t>(3 + ansi.size()));
         record->AddWord(xf);
         record->AddByte(static_cast<uint8_t>(ansi.size()));

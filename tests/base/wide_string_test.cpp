@@ -30,6 +30,24 @@ TEST(WideString, BadBytesBecomeReplacementCharacters)
     EXPECT_EQ(WideToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+TEST(WideString, SystemCodePageIsWindows1252)
+{
+    struct Case {
+        std::u16string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {u"Arial", "Arial"},
+        {u"\u00E9\u00FF\u00A0", "\xE9\xFF\xA0"},
+        {u"\u20AC\u2122\u0178\u201C", "\x80\x99\x9F\x93"},
+        {u"\u0081\u4E2D", "??"},                          // no place in the code page
+        {u"a\U0001F600b", "a??b"},                         // one byte per UTF-16 unit
+        {std::u16string(1, char16_t(0xD800)) + u"x", "?x"}, // unpaired surrogate
+    };
+    for (const auto& c : cases) EXPECT_EQ(ToSystemCodePage(c.in, 255), c.out) << c.out;
+    EXPECT_EQ(ToSystemCodePage(std::u16string(300, u'x'), 255).size(), 255u);
+}
+
 TEST(WideString, UnsignedDecimal)
 {
     EXPECT_EQ(UIntToWide(0), u"0");

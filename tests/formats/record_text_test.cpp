@@ -6,24 +6,6 @@
 namespace vandrilo {
 namespace {
 
-TEST(RecordText, WideToAnsiUsesWindows1252)
-{
-    struct Case {
-        std::u16string in;
-        std::string out;
-    };
-    const Case cases[] = {
-        {u"Arial", "Arial"},
-        {u"\u00E9\u00FF\u00A0", "\xE9\xFF\xA0"},
-        {u"\u20AC\u2122\u0178\u201C", "\x80\x99\x9F\x93"},
-        {u"\u0081\u4E2D", "??"},           // no place in the code page
-        {u"a\U0001F600b", "a?b"},           // one character, one byte
-        {std::u16string(1, char16_t(0xD800)) + u"x", "?x"}, // unpaired surrogate
-    };
-    for (const auto& c : cases) EXPECT_EQ(WideToAnsi(c.in), c.out) << c.out;
-    EXPECT_EQ(WideToAnsi(std::u16string(300, u'x')).size(), 255u);
-}
-
 TEST(RecordText, CutTextKeepsSurrogatePairsWhole)
 {
     EXPECT_EQ(CutText(u"abc", 5), u"abc");
