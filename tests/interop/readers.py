@@ -90,3 +90,69 @@ def read_png_rgb(path):
         rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
         prev = line
     return width, height, rows
+
+
+class Office:
+    """A LibreOffice instance driven through UNO, for what conversions do
+    not show (the active cell, where shapes are anchored). Use as a context
+    manager; load() opens a document and returns its model. Documents are
+    loaded with a view (headless, so nothing shows), because only then does
+    LibreOffice apply a file's view settings such as the active cell."""
+
+    def __enter__(self):
+        import uno  # python3-uno
+        self._uno = uno
+        self._profile = tempfile.mkdtemp(prefix="vandrilo-uno-profile-")
+        pipe = f"vandrilo-{os.getpid()}-{id(self)}"
+        self._process = subprocess.Popen(
+            ["soffice", "--headless", "--norestore", "--nolockcheck", "--nologo",
+             f"-env:UserInstallation=file://{self._profile}",
+             f"--accept=pipe,name={pipe};urp;"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        local = uno.getComponentContext()
+        resolver = local.ServiceManager.createInstanceWithContext(
+            "com.sun.star.bridge.UnoUrlResolver", local)
+        import time
+        deadline = time.monotonic() + 120
+        while True:
+            try:
+                context = resolver.resolve(
+                    f"uno:pipe,name={pipe};urp;StarOffice.ComponentContext")
+                break
+            except Exception:
+                if time.monotonic() > deadline or self._process.poll() is not None:
+                    self._stop()
+                    raise AssertionError("LibreOffice did not start")
+                time.sleep(0.5)
+        self.desktop = context.ServiceManager.createInstanceWithContext(
+            "com.sun.star.frame.Desktop", context)
+        self._documents = []
+        return self
+
+    def load(self, path):
+        document = self.desktop.loadComponentFromURL(
+            self._uno.systemPathToFileUrl(os.path.abspath(path)), "_blank", 0, ())
+        if document is None:
+            raise AssertionError(f"LibreOffice could not open {path}")
+        self._documents.append(document)
+        return document
+
+    def _stop(self):
+        try:
+            self._process.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            self._process.kill()
+        shutil.rmtree(self._profile, ignore_errors=True)
+
+    def __exit__(self, *exc):
+        for document in self._documents:
+            try:
+                document.close(True)
+            except Exception:
+                pass
+        try:
+            self.desktop.terminate()
+        except Exception:
+            pass
+        self._stop()
+        return False

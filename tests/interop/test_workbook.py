@@ -8,13 +8,13 @@ import zipfile
 import olefile
 import xlrd
 
-from readers import libreoffice, make_samples
+from readers import Office, libreoffice, make_samples
 
 
 class EmptyRoadWorkbook(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.dir = make_samples("empty_road", "empty_road_biff5", "sheet_settings")
+        cls.dir = make_samples("empty_road", "empty_road_biff5", "sheet_settings", "five_sheets")
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -43,6 +43,25 @@ class EmptyRoadWorkbook(unittest.TestCase):
         names = {(n.name, n.scope): n for n in book.name_obj_list}
         self.assertIn(("Print_Area", 0), names)
         self.assertIn(("Print_Titles", 1), names)
+
+    def test_sheet_order_and_visibility(self):
+        expected = ["Sheet with image", "Third", "First", "Fourth", "Fifth"]
+        book = xlrd.open_workbook(self.path("five_sheets.xls"))
+        self.assertEqual(book.sheet_names(), expected)
+        self.assertEqual([book.sheet_by_index(i).visibility for i in range(5)], [0, 0, 1, 0, 0])
+        ods = libreoffice(self.path("five_sheets.xls"), "ods")
+        with zipfile.ZipFile(ods) as z:
+            content = z.read("content.xml").decode("utf-8")
+        positions = [content.index(f'table:name="{name}"') for name in expected]
+        self.assertEqual(positions, sorted(positions))
+
+    def test_libreoffice_shows_the_active_cell(self):
+        with Office() as office:
+            document = office.load(self.path("empty_road.xls"))
+            controller = document.getCurrentController()
+            self.assertEqual(controller.getActiveSheet().getName(), "Sheet with image")
+            address = controller.getSelection().getCellAddress()
+            self.assertEqual((address.Row, address.Column), (1, 1))
 
     def test_libreoffice_reads_sheets(self):
         for name, sheets in (("empty_road.xls", ["Sheet with image"]),

@@ -59,3 +59,17 @@ VANDRILO_SAMPLE(sheet_settings)
     third->ThawPanes(-1, -1, 2, 10);
     Save(*book, dir / "sheet_settings.xls", 2);
 }
+
+VANDRILO_SAMPLE(five_sheets)
+{
+    // Renamed, moved, one deleted and one hidden: tab order Third, First,
+    // Fourth, Fifth, with First hidden.
+    auto book = RoadWorkbook();
+    IXLSWorkSheets& sheets = book->WorkSheets();
+    for (const char16_t* name : {u"First", u"Second", u"Third", u"Fourth", u"Fifth"})
+        sheets.Add()->SetName(std::u16string_view(name));
+    sheets.Delete(sheets.GetIndexByName(u"Second"));
+    sheets.Get(sheets.GetIndexByName(u"Third"))->Move(sheets.Get(sheets.GetIndexByName(u"First")));
+    sheets.Get(sheets.GetIndexByName(u"First"))->SetVisible(Variant::Boolean(false));
+    Save(*book, dir / "five_sheets.xls", 2);
+}
