@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace vandrilo {
+
+// What the one-click command builds: a workbook with one sheet holding one
+// picture whose top-left corner sits at a cell.
+struct TPictureWorkbookOptions {
+    std::filesystem::path Picture = "Image1.jpg";
+    std::filesystem::path Output = "Vandrilo.xls";
+    std::u16string SheetName = u"Sheet with image";
+    // The anchor cell, 1-based: (2, 2) is B2.
+    int32_t Row = 2;
+    int32_t Column = 2;
+};
+
+struct TPictureWorkbookResult {
+    // SaveAs's result code: 1 success, -1 failed write, -2 file not created.
+    int32_t SaveResult = 0;
+    // False when the picture was missing or of a kind the workbook cannot
+    // hold; the workbook is then saved with an empty sheet.
+    bool PicturePlaced = false;
+};
+
+// Builds the workbook (one sheet named SheetName, the anchor cell selected,
+// the picture placed there) and saves it as BIFF8 to Output, replacing an
+// existing file only when the save succeeds. A picture file that exists but
+// cannot be read raises EXLSError and nothing is written. A sheet name the
+// sheet rules refuse, or an anchor outside the sheet, raises EXLSError too.
+TPictureWorkbookResult CreatePictureWorkbook(const TPictureWorkbookOptions& options);
+
+} // namespace vandrilo
