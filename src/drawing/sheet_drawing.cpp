@@ -1,0 +1,258 @@
+#include "drawing/sheet_drawing.h"
+
+#include "base/xls_error.h"
+#include "biff/record_split.h"
+#include "biff/xls_blob_list.h"
+#include "drawing/drawing_group.h"
+#include "drawing/mso_header.h"
+#include "drawing/mso_picture.h"
+#include "drawing/picture_frame.h"
+#include "drawing/picture_size.h"
+#include "drawing/shapes.h"
+
+#include <algorithm>
+
+namespace vandrilo {
+
+namespace {
+
+constexpr uint32_t BiffHeaderSize = 4;
+// Shape flags of the group shape: a group, and the patriarch of the drawing.
+constexpr uint32_t GroupShapeFlags = 0x00000005;
+// Bytes of the DgContainer header, the Dg record and the SpgrContainer
+// header: what the SpgrContainer's length leaves out of the drawing's size.
+constexpr uint32_t BeforeSpgrContent = 32;
+constexpr uint32_t GroupShapeContainerLength = 40;
+constexpr uint32_t DgLength = 8;
+constexpr uint32_t SpgrLength = 16;
+
+} // namespace
+
+// ---- TMsoDrawingWriter ----
+
+TMsoDrawingWriter::TMsoDrawingWriter(TXLSBlobList& DataList, uint16_t BiffRecSize)
+    : FDataList(DataList), FBiffRecSize(BiffRecSize), FData(BiffHeaderSize + BiffRecSize)
+{
+}
+
+void TMsoDrawingWriter::BeginDrawingRecord()
+{
+    if (FData.DataLength() != 0)
+        return;
+    FData.AddWord(MsoDrawingRecordId);
+    FData.AddWord(0);
+}
+
+void TMsoDrawingWriter::Close()
+{
+    const uint32_t length = FData.DataLength();
+    if (length == 0)
+        return;
+    const uint32_t body = length - BiffHeaderSize;
+    if (body <= FBiffRecSize) {
+        FData.SetWord(static_cast<uint16_t>(body), 2);
+        FDataList.Append(FData);
+    } else {
+        // Only a shape given unusually large properties gets here.
+        auto record = std::make_unique<TXLSBlob>(length);
+        record->CopyData(FData);
+        FDataList.Append(SplitRecord(std::move(record), FBiffRecSize));
+    }
+    FData.Reset();
+}
+
+// ---- TMsoShapeList ----
+
+TMsoShapeList::TMsoShapeList(TGetShapeRect2 GetShapeRect2) : FGetShapeRect2(std::move(GetShapeRect2))
+{
+}
+
+TMsoShapeList::~TMsoShapeList() = default;
+
+TMsoShapeContainer* TMsoShapeList::Items(int32_t Index) const
+{
+    return Index >= 0 && Index < Count() ? FItems[static_cast<size_t>(Index)].get() : nullptr;
+}
+
+TMsoShapeContainer* TMsoShapeList::ShapeByObjId(uint16_t ObjectID) const
+{
+    const auto found = std::find_if(FItems.begin(), FItems.end(),
+                                    [&](const auto& item) { return item->ObjectID() == ObjectID; });
+    return found == FItems.end() ? nullptr : found->get();
+}
+
+void TMsoShapeList::AddItem(std::unique_ptr<TMsoShapeContainer> Item)
+{
+    if (Item)
+        FItems.push_back(std::move(Item));
+}
+
+bool TMsoShapeList::Delete(const TMsoShapeContainer* Item)
+{
+    const auto found = std::find_if(FItems.begin(), FItems.end(),
+                                    [&](const auto& item) { return item.get() == Item; });
+    if (found == FItems.end())
+        return false;
+    FItems.erase(found);
+    return true;
+}
+
+uint32_t TMsoShapeList::Size() const
+{
+    uint32_t size = 0;
+    for (const auto& item : FItems)
+        size += item->Size();
+    return size;
+}
+
+int32_t TMsoShapeList::Store(TMsoDrawingWriter& Writer)
+{
+    int32_t result = xlsOK;
+    for (const auto& item : FItems) {
+        if (result != xlsOK)
+            break;
+        item->CompleteAnchor(FGetShapeRect2);
+        result = item->Store(Writer);
+    }
+    return result;
+}
+
+// ---- TMsoDrawing ----
+
+TMsoDrawing::TMsoDrawing(TMSODrawingGroup* DrawingGroup, int32_t SheetID,
+                         TSetAutofilterShape SetAutofilterShape, TGetCustomColor GetCustomColor,
+                         TGetCurRowCol GetCurRowCol, TGetShapeRect2 GetShapeRect2,
+                         TGetShapeSize GetShapeSize, TGetShapeRect GetShapeRect)
+    : FDrawingGroup(DrawingGroup),
+      FSheetID(SheetID),
+      FGetShapeRect(std::move(GetShapeRect)),
+      FGetCurRowCol(std::move(GetCurRowCol)),
+      FGetShapeSize(std::move(GetShapeSize)),
+      FGetCustomColor(std::move(GetCustomColor)),
+      FSetAutofilterShape(std::move(SetAutofilterShape)),
+      FShapeList(std::move(GetShapeRect2)),
+      FPictures(std::make_unique<TXLSShapes>(*this))
+{
+}
+
+TMsoDrawing::~TMsoDrawing()
+{
+    FDrawingGroup->UnregisterDrawing(FDrawingID);
+}
+
+int32_t TMsoDrawing::GetNewShapeId()
+{
+    TMsoFbtDGG& dgg = FDrawingGroup->Dgg();
+    if (FDrawingID == 0)
+        FDrawingID = static_cast<uint16_t>(dgg.RegisterDrawing());
+    FCurShapeID = static_cast<int32_t>(dgg.GetShapeId(FDrawingID));
+    return FCurShapeID;
+}
+
+void TMsoDrawing::PrepareStore()
+{
+    FDrawingID = 0;
+    if (FShapeList.Count() == 0)
+        return;
+    FFirstShapeID = GetNewShapeId();
+    for (int32_t i = 0; i < FShapeList.Count(); ++i)
+        FShapeList.Items(i)->Sp().SetShapeId(static_cast<uint32_t>(GetNewShapeId()));
+}
+
+uint32_t TMsoDrawing::Size() const
+{
+    return FShapeList.Count() == 0 ? 0 : FixedSize + FShapeList.Size();
+}
+
+int32_t TMsoDrawing::Store(TXLSBlobList& DataList, uint16_t BiffRecSize, bool /*AEncrypt*/)
+{
+    const uint32_t size = Size();
+    if (size == 0)
+        return xlsOK;
+    if (BiffRecSize == 0 || FDrawingID == 0)
+        return xlsFailed;
+
+    TMsoDrawingWriter writer(DataList, BiffRecSize);
+    writer.BeginDrawingRecord();
+    TXLSBlob& data = writer.Data();
+    AddMsoHeader(data, msoContainerVersion, 0, size - TMSOHeader::HeaderSize, msofbtDgContainer);
+    AddMsoHeader(data, 0, FDrawingID, DgLength, msofbtDg);
+    data.AddLong(static_cast<uint32_t>(FShapeList.Count()) + 1); // the shapes and the group shape
+    data.AddLong(static_cast<uint32_t>(FCurShapeID));
+    AddMsoHeader(data, msoContainerVersion, 0, size - BeforeSpgrContent, msofbtSpgrContainer);
+    AddMsoHeader(data, msoContainerVersion, 0, GroupShapeContainerLength, msofbtSpContainer);
+    AddMsoHeader(data, 1, 0, SpgrLength, msofbtSpgr);
+    for (int i = 0; i < 4; ++i)
+        data.AddLong(0); // the group's own coordinate rectangle: unused
+    TMsoFbtSp groupShape(2, GroupShapeFlags, 0);
+    groupShape.SetShapeId(static_cast<uint32_t>(FFirstShapeID));
+    groupShape.AddData(data);
+
+    const int32_t result = FShapeList.Store(writer);
+    writer.Close();
+    return result;
+}
+
+int32_t TMsoDrawing::StoreNotes(TXLSBlobList& /*DataList*/, uint16_t /*ABiffVersion*/)
+{
+    return xlsOK;
+}
+
+TMSOShapePictureFrame* TMsoDrawing::AddPicture(const std::filesystem::path& AFileName)
+{
+    double width = 0, height = 0;
+    const int32_t measured = GetPictureFileSize(AFileName, width, height);
+    if (measured != xlsOK)
+        width = height = xlsDefaultPictureSize;
+    const TMSOPicture* picture = FDrawingGroup->Pictures().LoadFromFile(AFileName);
+    if (!picture)
+        return nullptr;
+    if (measured == xlsPictureIsMetafile) {
+        width = picture->BSEWMF().Width;
+        height = picture->BSEWMF().Height;
+    }
+    return PlacePicture(picture->BlipID(), width, height);
+}
+
+TMSOShapePictureFrame* TMsoDrawing::AddPicture(const TBitmap& Bitmap)
+{
+    // The store keeps bitmaps as opaque 24-bit PNG pictures whatever their
+    // pixel format.
+    double width = 0, height = 0;
+    if (GetBitmapSize(Bitmap, width, height) != xlsOK)
+        width = height = xlsDefaultPictureSize;
+    const TMSOPicture* picture = FDrawingGroup->Pictures().LoadFromFileBMP(Bitmap);
+    if (!picture)
+        return nullptr;
+    return PlacePicture(picture->BlipID(), width, height);
+}
+
+TMSOShapePictureFrame* TMsoDrawing::PlacePicture(uint32_t BlipID, double Width, double Height)
+{
+    auto frame = std::make_unique<TMSOShapePictureFrame>(*this);
+    uint16_t row = 0, col = 0;
+    if (FGetCurRowCol)
+        FGetCurRowCol(row, col);
+    frame->SetWidth(Width);
+    frame->SetHeight(Height);
+    frame->InitAnchor(row, col);
+    frame->SetPictureId(BlipID + 1);
+    TMSOShapePictureFrame* placed = frame.get();
+    FShapeList.AddItem(std::move(frame));
+    return placed;
+}
+
+void TMsoDrawing::DeleteShape(TMsoShapeContainer* Item)
+{
+    if (!Item)
+        return;
+    FPictures->_Forget(Item);
+    FShapeList.Delete(Item);
+}
+
+uint32_t TMsoDrawing::GetCustomColor(int32_t ColorIndex) const
+{
+    return FGetCustomColor ? FGetCustomColor(ColorIndex) : 0;
+}
+
+} // namespace vandrilo
