@@ -82,17 +82,25 @@ int32_t TXLSBlobList::Write(TStorageStream& stream) const
     return xlsOK;
 }
 
+bool TXLSBlobList::Holds(uint32_t start, uint32_t length) const
+{
+    return uint64_t{start} + length <= FTotalSize;
+}
+
 std::unique_ptr<TXLSBlob> TXLSBlobList::GetData(uint32_t start, uint32_t length) const
 {
+    if (!Holds(start, length))
+        return nullptr; // checked before a buffer of a lying length is made
     auto data = std::make_unique<TXLSBlob>(length);
-    if (data->BuffSize() != length || CopyData(start, length, *data) != xlsOK)
+    if (data->BuffSize() != length)
         return nullptr;
+    CopyData(start, length, *data);
     return data;
 }
 
 int32_t TXLSBlobList::CopyData(uint32_t start, uint32_t length, TXLSBlob& destination) const
 {
-    if (uint64_t{start} + length > FTotalSize)
+    if (!Holds(start, length))
         return xlsFailed;
     uint64_t pageStart = 0;
     uint32_t done = 0;
@@ -122,7 +130,7 @@ int32_t TXLSBlobList::GetWideString(uint32_t start, uint32_t length, uint32_t& s
     const bool wide = option.GetByte(0) == 1;
     const uint64_t byteCount = wide ? 2 * uint64_t{length} : length;
     if (uint64_t{start} + 1 + byteCount > FTotalSize)
-        return xlsFailed;
+        return xlsFailed; // before a buffer of a lying length is made
     const auto bytes = static_cast<uint32_t>(byteCount);
     TXLSBlob characters(bytes);
     CopyData(start + 1, bytes, characters);

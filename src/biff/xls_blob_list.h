@@ -69,6 +69,8 @@ public:
 
 private:
     void AppendBytes(std::span<const uint8_t> bytes);
+    // Whether bytes start .. start + length - 1 are all in the stream.
+    bool Holds(uint32_t start, uint32_t length) const;
 
     std::vector<std::unique_ptr<TXLSBlob>> FPages;
     uint32_t FTotalSize = 0;
