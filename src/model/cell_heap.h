@@ -169,6 +169,9 @@ public:
     int32_t MaxCol() const { return FMaxCol; }
     int32_t ColCount() const { return FColCount; }
 
+    // Ends the merged area whose top-left cell this is; its cells stay.
+    void DissolveMergeArea(const TXLSCellRef& topLeft);
+
 private:
     using Block = std::array<std::unique_ptr<TXLSCellRow>, 256>;
 
@@ -178,7 +181,6 @@ private:
     // Row's format when non-zero, else the column's.
     int32_t DefaultXFIndex(int32_t row, int32_t col) const;
     void WidenBounds(int32_t row, int32_t col);
-    void DissolveMergeArea(const TXLSCellRef& topLeft);
 
     std::array<std::unique_ptr<Block>, 256> D;
     TXLSCellContext FContext;

@@ -188,6 +188,59 @@ Variant TXLSRange::RowHeight() const
     return Variant::Array(std::move(heights));
 }
 
+void TXLSRange::Merge(bool across)
+{
+    if (across && FFirstRow != FLastRow) {
+        for (int32_t r = FFirstRow; r <= FLastRow; ++r)
+            Create(FWorkSheet, r, r, FFirstCol, FLastCol)->Merge();
+        return;
+    }
+    if (FFirstRow == FLastRow && FFirstCol == FLastCol) return;
+    Unmerge();
+    TXLSCellHeap& cells = FWorkSheet->_Cells();
+    TXLSCellRef& topLeft = cells.GetOrCreateValue(FFirstRow, FFirstCol);
+    const uint32_t rows = FLastRow - FFirstRow + 1u;
+    const auto cols = static_cast<uint16_t>(FLastCol - FFirstCol + 1);
+    for (int32_t r = FFirstRow; r <= FLastRow; ++r) {
+        for (int32_t c = FFirstCol; c <= FLastCol; ++c) {
+            TXLSCellRef& cell = cells.GetOrCreateValue(r, c);
+            if (&cell != &topLeft) cell.SetValue(cells.Context(), Variant::Null());
+            cell.SetMerge(topLeft, rows, cols);
+        }
+    }
+    FWorkSheet->Workbook()->Changed();
+}
+
+void TXLSRange::Unmerge()
+{
+    TXLSCellHeap& cells = FWorkSheet->_Cells();
+    for (int32_t r = FFirstRow; r <= FLastRow; ++r) {
+        if (!cells.GetRow(r)) continue;
+        for (int32_t c = FFirstCol; c <= FLastCol; ++c) {
+            const TXLSCellRef* cell = cells.GetValue(r, c);
+            if (cell && cell->Merged() && cell->MergeCell())
+                cells.DissolveMergeArea(*cell->MergeCell());
+        }
+    }
+}
+
+bool TXLSRange::MergeCells() const
+{
+    const TXLSCellRef* cell = FWorkSheet->_Cells().GetValue(FFirstRow, FFirstCol);
+    return cell && cell->Merged();
+}
+
+IXLSRangeRef TXLSRange::MergeArea()
+{
+    const TXLSCellRef* cell = FWorkSheet->_Cells().GetValue(FFirstRow, FFirstCol);
+    if (!cell || !cell->Merged() || !cell->MergeCell())
+        return Create(FWorkSheet, FFirstRow, FFirstRow, FFirstCol, FFirstCol);
+    const TXLSCellRef& topLeft = *cell->MergeCell();
+    return Create(FWorkSheet, topLeft.Row(),
+                  topLeft.Row() + static_cast<int32_t>(topLeft.MergeRowCount()) - 1, topLeft.Col(),
+                  topLeft.Col() + topLeft.MergeColCount() - 1);
+}
+
 void TXLSRange::WidenOverMergedAreas()
 {
     const TXLSCellHeap& cells = FWorkSheet->_Cells();

@@ -68,6 +68,19 @@ public:
     // Empties every existing cell of the range; formats stay.
     void ClearContents();
 
+    // Merged areas. Merging makes the range one area (Merge(true): one area
+    // per row): the top-left cell keeps its value, the others give theirs
+    // up, and areas the range overlaps are ended first. A one-cell range
+    // does not merge.
+    void Merge(bool across = false);
+    // Ends every merged area that has a cell in the range.
+    void Unmerge();
+    // Whether the first cell belongs to a merged area.
+    bool MergeCells() const;
+    void SetMergeCells(bool value) { value ? Merge() : Unmerge(); }
+    // The merged area holding the first cell, or the first cell itself.
+    IXLSRangeRef MergeArea();
+
     // The effective format of the first cell.
     int32_t XFIndex() const;
     IXLSWorksheet* WorkSheet() const { return FWorkSheet; }
