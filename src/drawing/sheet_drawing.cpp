@@ -119,7 +119,7 @@ int32_t TMsoShapeList::Store(TMsoDrawingWriter& Writer)
 
 // ---- TMsoDrawing ----
 
-TMsoDrawing::TMsoDrawing(TMSODrawingGroup* DrawingGroup, int32_t SheetID,
+TMsoDrawing::TMsoDrawing(TMSODrawingGroup& DrawingGroup, int32_t SheetID,
                          TSetAutofilterShape SetAutofilterShape, TGetCustomColor GetCustomColor,
                          TGetCurRowCol GetCurRowCol, TGetShapeRect2 GetShapeRect2,
                          TGetShapeSize GetShapeSize, TGetShapeRect GetShapeRect)
@@ -137,12 +137,12 @@ TMsoDrawing::TMsoDrawing(TMSODrawingGroup* DrawingGroup, int32_t SheetID,
 
 TMsoDrawing::~TMsoDrawing()
 {
-    FDrawingGroup->UnregisterDrawing(FDrawingID);
+    FDrawingGroup.UnregisterDrawing(FDrawingID);
 }
 
 int32_t TMsoDrawing::GetNewShapeId()
 {
-    TMsoFbtDGG& dgg = FDrawingGroup->Dgg();
+    TMsoFbtDGG& dgg = FDrawingGroup.Dgg();
     if (FDrawingID == 0)
         FDrawingID = static_cast<uint16_t>(dgg.RegisterDrawing());
     FCurShapeID = static_cast<int32_t>(dgg.GetShapeId(FDrawingID));
@@ -204,7 +204,7 @@ TMSOShapePictureFrame* TMsoDrawing::AddPicture(const std::filesystem::path& AFil
     const int32_t measured = GetPictureFileSize(AFileName, width, height);
     if (measured != xlsOK)
         width = height = xlsDefaultPictureSize;
-    const TMSOPicture* picture = FDrawingGroup->Pictures().LoadFromFile(AFileName);
+    const TMSOPicture* picture = FDrawingGroup.Pictures().LoadFromFile(AFileName);
     if (!picture)
         return nullptr;
     if (measured == xlsPictureIsMetafile) {
@@ -221,7 +221,7 @@ TMSOShapePictureFrame* TMsoDrawing::AddPicture(const TBitmap& Bitmap)
     double width = 0, height = 0;
     if (GetBitmapSize(Bitmap, width, height) != xlsOK)
         width = height = xlsDefaultPictureSize;
-    const TMSOPicture* picture = FDrawingGroup->Pictures().LoadFromFileBMP(Bitmap);
+    const TMSOPicture* picture = FDrawingGroup.Pictures().LoadFromFileBMP(Bitmap);
     if (!picture)
         return nullptr;
     return PlacePicture(picture->BlipID(), width, height);

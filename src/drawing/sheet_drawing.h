@@ -112,7 +112,7 @@ public:
     // before the shapes.
     static constexpr uint32_t FixedSize = 80;
 
-    TMsoDrawing(TMSODrawingGroup* DrawingGroup, int32_t SheetID,
+    TMsoDrawing(TMSODrawingGroup& DrawingGroup, int32_t SheetID,
                 TSetAutofilterShape SetAutofilterShape, TGetCustomColor GetCustomColor,
                 TGetCurRowCol GetCurRowCol, TGetShapeRect2 GetShapeRect2,
                 TGetShapeSize GetShapeSize, TGetShapeRect GetShapeRect);
@@ -121,7 +121,7 @@ public:
     // Tells the drawing group to forget this drawing's id.
     ~TMsoDrawing();
 
-    TMSODrawingGroup* DrawingGroup() const { return FDrawingGroup; }
+    TMSODrawingGroup& DrawingGroup() const { return FDrawingGroup; }
     int32_t SheetID() const { return FSheetID; }
     TMsoShapeList& Shapes() { return FShapeList; }
     const TMsoShapeList& Shapes() const { return FShapeList; }
@@ -179,7 +179,7 @@ private:
     // Steps shared by both AddPicture forms once the picture is stored.
     TMSOShapePictureFrame* PlacePicture(uint32_t BlipID, double Width, double Height);
 
-    TMSODrawingGroup* FDrawingGroup;
+    TMSODrawingGroup& FDrawingGroup;
     int32_t FSheetID;
     uint16_t FDrawingID = 0;
     int32_t FCurObjectId = 0;

@@ -125,7 +125,7 @@ struct FakeSheet {
     std::unique_ptr<TMsoDrawing> MakeDrawing(TMSODrawingGroup& group, int32_t sheetID = 1)
     {
         return std::make_unique<TMsoDrawing>(
-            &group, sheetID, nullptr,
+            group, sheetID, nullptr,
             [this](int32_t index) {
                 ColorIndexes.push_back(index);
                 return 0x00ABCDEFu + uint32_t(index);
