@@ -21,6 +21,12 @@ uint64_t Bits(double value)
 bool EncodeRK(double value, uint32_t& rk)
 {
     if (!(std::fabs(value) < 2147483648.0)) return false; // also refuses NaN
+    // Negative zero would come back as +0 through the integer forms; its
+    // double bits encode exactly.
+    if (value == 0 && std::signbit(value)) {
+        rk = 0x80000000u;
+        return true;
+    }
     const double whole = std::trunc(value);
     if (whole == value && whole >= -kIntegerLimit && whole < kIntegerLimit) {
         rk = static_cast<uint32_t>(static_cast<int32_t>(whole) * 4 + 2);

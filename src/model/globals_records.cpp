@@ -9,6 +9,7 @@
 #include "biff/names.h"
 #include "biff/string_table.h"
 #include "biff/xls_blob_list.h"
+#include "drawing/drawing_group.h"
 #include "formats/format_list.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -230,6 +231,10 @@ int32_t TXLSWorkbook::StoreBoundSheets()
 
 namespace vandrilo {
 
-int32_t TXLSWorkbook::StoreDrawingGroup(TXLSBlobList&) { return xlsOK; }
+int32_t TXLSWorkbook::StoreDrawingGroup(TXLSBlobList& list)
+{
+    return FDrawingGroup->Store(
+        [&](std::unique_ptr<TXLSBlob> record) { return AddRecord(list, std::move(record)); }, FLimit);
+}
 
 } // namespace vandrilo

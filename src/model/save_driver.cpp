@@ -9,6 +9,8 @@
 #include "biff/string_table.h"
 #include "biff/xls_blob_list.h"
 #include "cfb/compound_file.h"
+#include "drawing/drawing_group.h"
+#include "drawing/sheet_drawing.h"
 #include "formats/format_list.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -101,11 +103,13 @@ int32_t TXLSWorkbook::StoreWorkbook(TCompoundFile& document)
     if (FWorkSheets->Count() == 0) FWorkSheets->Add();
     if (FWorkSheets->Count() == 0) result = xlsFailed;
 
+    if (FFileFormat == xlExcel97) FDrawingGroup->PrepareStore();
     if (result == xlsOK) {
         for (int32_t k = 1; k <= FWorkSheets->Count(); ++k) {
             IXLSWorksheet& sheet = *FWorkSheets->Get(k);
             if (sheet.FSelected) ++FSelected;
             sheet.BeginSave();
+            if (FFileFormat == xlExcel97) sheet._Drawing().PrepareStore();
         }
         FXFList->CreateAllReferredList();
         if (FFileFormat != xlExcel5) {

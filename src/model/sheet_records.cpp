@@ -8,6 +8,7 @@
 #include "biff/db_cell.h"
 #include "biff/record_split.h"
 #include "biff/xls_blob_list.h"
+#include "drawing/sheet_drawing.h"
 #include "formats/format_list.h"
 #include "model/a1_reference.h"
 #include "model/column_info.h"
@@ -448,6 +449,18 @@ std::unique_ptr<TXLSBlob> IXLSWorksheet::PaneRecord()
 
 namespace vandrilo {
 
-int32_t IXLSWorksheet::StoreDrawing() { return 1; }
+int32_t IXLSWorksheet::StoreDrawing()
+{
+    // The drawing appends straight to its list, so the list's size counts
+    // toward the sheet once, after both calls.
+    int32_t result = 1;
+    if (FWorkbook->FileFormat() == 2) {
+        const bool encrypted = FWorkbook->isProtected() && FWorkbook->_Protect().FIsPassword;
+        result = FDrawing->Store(*FDataComment, FWorkbook->Limit(), encrypted);
+    }
+    if (result == 1) result = FDrawing->StoreNotes(*FDataComment, FWorkbook->BiffVersion());
+    FDataSize += FDataComment->TotalSize();
+    return result;
+}
 
 } // namespace vandrilo

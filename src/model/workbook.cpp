@@ -5,6 +5,7 @@
 #include "biff/names.h"
 #include "biff/string_table.h"
 #include "biff/xls_blob_list.h"
+#include "drawing/drawing_group.h"
 #include "biff/db_cell.h"
 #include "formats/format_list.h"
 #include "model/cell_heap.h"
@@ -13,7 +14,8 @@
 
 namespace vandrilo {
 
-TXLSWorkbook::TXLSWorkbook() : FPalette(DefaultPalette())
+TXLSWorkbook::TXLSWorkbook()
+    : FPalette(DefaultPalette()), FDrawingGroup(std::make_unique<TMSODrawingGroup>())
 {
     CreateTables();
 }
@@ -67,6 +69,7 @@ void TXLSWorkbook::_Clear()
 {
     FProtect = TXLSProtect();
     FreeTables();
+    FDrawingGroup->Clear();
     CreateTables();
     FReferenceStyle = 1;
 }

@@ -23,6 +23,7 @@ class TlxExternSheetSheet;
 class TXLSBlob;
 class TXLSBlobList;
 class TCompoundFile;
+class TMSODrawingGroup;
 
 // Output formats of SaveAs.
 enum TXLSFileFormat : int32_t {
@@ -104,6 +105,7 @@ public:
     TXLSStringTable* _SST() const { return FSST.get(); }
     TXLSCustomNames& _Names() const { return *FNames; }
     TlxExternSheetSheet& _Extern() const { return *FExtern; }
+    TMSODrawingGroup& _DrawingGroup() const { return *FDrawingGroup; }
     const std::u16string& SheetNameStem() const { return FSheetName; }
     int32_t GetNewsheetID();
     // Advances the change counter that invalidates cached formula results.
@@ -165,6 +167,8 @@ private:
     int32_t FDefaultFileFormat = xlExcel97;
     int32_t FFileFormat = 0;
     std::unique_ptr<TlxExternSheetSheet> FExtern;
+    // Outlives the sheets: their drawings unregister from it when freed.
+    std::unique_ptr<TMSODrawingGroup> FDrawingGroup;
     uint32_t FChangeID = 1;
     int32_t FReferenceStyle = 1;
     int32_t FOriginalFileFormat = 0;

@@ -3,6 +3,8 @@
 #include "base/wide_string.h"
 #include "biff/db_cell.h"
 #include "biff/xls_blob_list.h"
+#include "drawing/sheet_drawing.h"
+#include "drawing/shapes.h"
 #include "formats/format_list.h"
 #include "model/a1_reference.h"
 #include "model/cell_heap.h"
@@ -29,7 +31,33 @@ IXLSWorksheet::IXLSWorksheet(TXLSWorkbook* workbook, int32_t sheetID)
     FCells = std::make_unique<TXLSCellHeap>(std::move(cells));
     FCellsRange = TXLSRange::Create(this, u"A1", u"IV65536");
     FSelection = TXLSRange::Create(this, u"A1", u"A1");
+    // The drawing asks the sheet where shapes lie; the autofilter, which
+    // would take drop-down shapes, is not part of the library.
+    FDrawing = std::make_unique<TMsoDrawing>(
+        workbook->_DrawingGroup(), sheetID, nullptr,
+        [workbook](int32_t index) { return workbook->GetCustomColor2(index); },
+        [this](uint16_t& row, uint16_t& col) { GetCurRowCol(row, col); },
+        [this](uint16_t row1, uint16_t row1Offset, uint16_t col1, uint16_t col1Offset,
+               double height, double width, uint16_t& row2, uint16_t& row2Offset, uint16_t& col2,
+               uint16_t& col2Offset) {
+            GetShapeRect2(row1, row1Offset, col1, col1Offset, height, width, row2, row2Offset,
+                          col2, col2Offset);
+        },
+        [this](uint16_t row1, uint16_t row1Offset, uint16_t row2, uint16_t row2Offset,
+               uint16_t col1, uint16_t col1Offset, uint16_t col2, uint16_t col2Offset,
+               double& width, double& height) {
+            GetShapeSize(row1, row1Offset, row2, row2Offset, col1, col1Offset, col2, col2Offset,
+                         width, height);
+        },
+        [this](uint16_t row, uint16_t col, double height, double width, uint16_t& row1,
+               uint16_t& row1Offset, uint16_t& row2, uint16_t& row2Offset, uint16_t& col1,
+               uint16_t& col1Offset, uint16_t& col2, uint16_t& col2Offset) {
+            GetShapeRect(row, col, height, width, row1, row1Offset, row2, row2Offset, col1,
+                         col1Offset, col2, col2Offset);
+        });
 }
+
+TXLSShapes& IXLSWorksheet::Shapes() const { return FDrawing->Pictures(); }
 
 IXLSWorksheet::~IXLSWorksheet()
 {
@@ -37,6 +65,7 @@ IXLSWorksheet::~IXLSWorksheet()
     // formats to the format table, which the row and column lists share.
     FCellsRange.reset();
     FCells.reset();
+    FDrawing.reset();
 }
 
 IXLSRangeRef IXLSWorksheet::UsedRange()

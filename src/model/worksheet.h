@@ -20,6 +20,8 @@ class TXLSCellHeap;
 class TXLSRowInfoList;
 class TXLSColumnInfoList;
 class TXLSDBCellIndex;
+class TMsoDrawing;
+class TXLSShapes;
 class TStorageStream;
 
 // One worksheet of a workbook. It owns the sheet's cells, row and column
@@ -83,6 +85,9 @@ public:
     TXLSRowInfoList& _RowInfo() const { return *FRowInfo; }
     TXLSColumnInfoList& _ColumnInfo() const { return *FColumnInfo; }
     TXLSPanes* _Panes() const { return FPanes.get(); }
+    TMsoDrawing& _Drawing() const { return *FDrawing; }
+    // The sheet's pictures.
+    TXLSShapes& Shapes() const;
 
     // Sheet tab selection and activation.
     void Select(bool replace = true);
@@ -184,6 +189,7 @@ private:
     bool FDisplayRightToLeft = false;
     uint16_t FScrollRow = 0;
     uint16_t FScrollColumn = 0;
+    std::unique_ptr<TMsoDrawing> FDrawing;
     IXLSRangeRef FCellsRange;
     IXLSRangeRef FSelection;
 

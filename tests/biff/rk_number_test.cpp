@@ -23,6 +23,7 @@ TEST(RKNumber, EncodesExactlyOrRefuses)
         {0.01, true, 0x00000007},
         {0.125, true, 0x3FC00000},
         {-1.0, true, 0xFFFFFFFE},
+        {-0.0, true, 0x80000000}, // keeps its sign
         {536870912.0, true, 0x41C00000}, // 2^29: not an RK integer
         {1e10, false, 0},
         {2147483648.0, false, 0},
@@ -56,6 +57,7 @@ TEST(RKNumber, DecodedValueIsTheOriginal)
         uint32_t rk;
         ASSERT_TRUE(EncodeRK(value, rk)) << value;
         EXPECT_EQ(decode(rk), value) << value;
+        EXPECT_EQ(std::signbit(decode(rk)), std::signbit(value)) << value;
     }
 }
 
