@@ -71,7 +71,8 @@ TEST(WorkbookSave, RoadGlobalsBytes)
     EXPECT_EQ(saved.Find(0x0017)->body, Body({0, 0}));
     EXPECT_EQ(saved.Find(0x00EB)->body.size(), 40u);
     for (size_t k = 0; k < saved.records.size() && saved.records[k].id != 0x0085; ++k) {
-        if (saved.records[k].id == 0x0031) EXPECT_EQ(saved.records[k].body.size() + 4, 30u);
+        if (saved.records[k].id != 0x0031) continue;
+        EXPECT_EQ(saved.records[k].body.size() + 4, 30u);
     }
 
     // BOUNDSHEET: 44 bytes in all, pointing exactly at the sheet's BOF.
