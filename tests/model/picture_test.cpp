@@ -1,0 +1,124 @@
+// Pictures placed through a real sheet: anchors from the sheet's own column
+// widths and row heights, and the one-click command end to end.
+#include "base/xls_error.h"
+#include "drawing/sheet_drawing_fixture.h"
+#include "drawing/shapes.h"
+#include "model/column_info.h"
+#include "model/picture_workbook.h"
+#include "model/workbook.h"
+#include "model/worksheet.h"
+#include "model/worksheets.h"
+#include "support/saved_workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vandrilo {
+namespace {
+
+using drawing_test::Jpeg;
+using drawing_test::TempDir;
+
+struct Anchor {
+    uint16_t col1, dx1, row1, dy1, col2, dx2, row2, dy2;
+    bool operator==(const Anchor&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Anchor& a)
+{
+    return out << "(" << a.col1 << "," << a.dx1 << "," << a.row1 << "," << a.dy1 << ")-(" << a.col2
+               << "," << a.dx2 << "," << a.row2 << "," << a.dy2 << ")";
+}
+
+// The client anchors (0xF010) of the MSODRAWING records, in order.
+std::vector<Anchor> Anchors(const testing::SavedWorkbook& saved)
+{
+    std::vector<Anchor> anchors;
+    for (const auto& r : saved.records) {
+        if (r.id != 0x00EC) continue;
+        for (size_t k = 0; k + 8 + 18 <= r.body.size(); ++k) {
+            if (testing::Le16(r.body, k + 2) != 0xF010 || testing::Le32(r.body, k + 4) != 18) continue;
+            const auto w = [&](int i) { return testing::Le16(r.body, k + 10 + 2 * i); };
+            anchors.push_back({w(0), w(1), w(2), w(3), w(4), w(5), w(6), w(7)});
+        }
+    }
+    return anchors;
+}
+
+TEST(Pictures, AnchorsFollowTheSheetGeometry)
+{
+    TempDir dir;
+    const auto large = dir.Write("large.jpg", Jpeg(640, 480, 600));
+    const auto unmeasurable = dir.Write("odd.png", {1, 2, 3});
+    struct Case {
+        std::filesystem::path picture;
+        bool hideColumnC;
+        Anchor anchor;
+    };
+    const Case cases[] = {
+        {large, false, {1, 0, 1, 0, 11, 125, 29, 60}},
+        {unmeasurable, false, {1, 0, 1, 0, 3, 111, 8, 215}}, // 100 x 100 points
+        {unmeasurable, true, {1, 0, 1, 0, 4, 111, 8, 215}},  // C hidden: ends in E
+    };
+    for (const auto& c : cases) {
+        auto book = std::make_shared<TXLSWorkbook>();
+        IXLSWorksheet* sheet = book->WorkSheets().Add();
+        if (c.hideColumnC) sheet->_ColumnInfo().SetHidden(2, true);
+        sheet->Cells()->Item(2, 2)->Select();
+        ASSERT_NE(sheet->Shapes().AddPicture(c.picture), nullptr);
+        const auto saved = testing::SaveInMemory(*book);
+        ASSERT_EQ(saved.result, 1);
+        EXPECT_EQ(Anchors(saved), std::vector<Anchor>{c.anchor}) << c.picture;
+    }
+}
+
+TEST(Pictures, OneClickCommandWritesTheRoadWorkbook)
+{
+    TempDir dir;
+    const auto picture = dir.Write("picture.jpg", Jpeg(640, 480, 2000));
+    TPictureWorkbookOptions options;
+    options.Picture = picture;
+    options.Output = dir.Write("Vandrilo.xls", {}); // replaced
+    const auto result = CreatePictureWorkbook(options);
+    EXPECT_EQ(result.SaveResult, 1);
+    EXPECT_TRUE(result.PicturePlaced);
+
+    std::ifstream in(options.Output, std::ios::binary);
+    testing::SavedWorkbook saved;
+    saved.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    saved.stream = *testing::ReadCompoundStream(saved.file, u"Workbook");
+    saved.records = testing::SplitBiff(saved.stream);
+    // Globals: MSODRAWINGGROUP is 149 + N bytes long.
+    EXPECT_EQ(saved.Find(0x00EB)->body.size(), 149u + 2000u);
+    const auto* drawing = saved.Find(0x00EC);
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->body.size(), 158u);
+    EXPECT_EQ(saved.Find(0x001D)->body, testing::Body({3, 1, 0, 1, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 1}));
+    EXPECT_EQ(Anchors(saved), std::vector<Anchor>({{1, 0, 1, 0, 11, 125, 29, 60}}));
+}
+
+TEST(Pictures, OneClickCommandWithoutAPicture)
+{
+    TempDir dir;
+    TPictureWorkbookOptions options;
+    options.Picture = dir.Write("not-a-picture.ico", {0, 0, 1, 0});
+    options.Output = dir.Write("Vandrilo.xls", {});
+    auto result = CreatePictureWorkbook(options);
+    EXPECT_EQ(result.SaveResult, 1);
+    EXPECT_FALSE(result.PicturePlaced);
+
+    options.Picture = "/nonexistent/Image1.jpg";
+    result = CreatePictureWorkbook(options);
+    EXPECT_EQ(result.SaveResult, 1);
+    EXPECT_FALSE(result.PicturePlaced);
+
+    options.SheetName = u"bad:name";
+    EXPECT_THROW(CreatePictureWorkbook(options), EXLSError);
+    options.SheetName = u"Sheet with image";
+    options.Row = 0;
+    EXPECT_THROW(CreatePictureWorkbook(options), EXLSError);
+}
+
+} // namespace
+} // namespace vandrilo
