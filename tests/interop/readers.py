@@ -14,9 +14,10 @@ def make_samples(*names):
     return out
 
 
-def libreoffice(path, fmt, outdir=None, timeout=300):
+def libreoffice(path, fmt, outdir=None, timeout=300, single_file=True):
     """Converts a file with LibreOffice headless into fmt ("pdf", "csv", ...)
-    under a fresh user profile; returns the path of the result."""
+    under a fresh user profile; returns the path of the result (the output
+    directory when the conversion writes one file per sheet)."""
     outdir = outdir or tempfile.mkdtemp(prefix="vandrilo-lo-")
     profile = tempfile.mkdtemp(prefix="vandrilo-lo-profile-")
     try:
@@ -28,6 +29,8 @@ def libreoffice(path, fmt, outdir=None, timeout=300):
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     finally:
         shutil.rmtree(profile, ignore_errors=True)
+    if not single_file:
+        return outdir
     stem = os.path.splitext(os.path.basename(path))[0]
     ext = fmt.split(":")[0]
     result = os.path.join(outdir, f"{stem}.{ext}")
