@@ -1,0 +1,119 @@
+#include "app/companion.h"
+
+#include "base/wide_string.h"
+#include "base/xls_error.h"
+#include "drawing/mso_picture.h"
+#include "model/a1_reference.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace vandrilo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The kinds a workbook stores; the kind follows the extension. PICT has a
+// name in the drawing layer but is never stored.
+bool IsStoredKind(const fs::path& picture)
+{
+    switch (MsoBlipTypeFromFileName(picture)) {
+    case msoblipJPEG:
+    case msoblipPNG:
+    case msoblipDIB:
+    case msoblipWMF:
+    case msoblipEMF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The workbook is first written beside OUTPUT under a name of its own, so
+// that a refused picture or a failed save leaves OUTPUT as it was.
+fs::path StagingPath(const fs::path& output)
+{
+    fs::path staging = output;
+    staging += ".part-" + std::to_string(::getpid());
+    return staging;
+}
+
+void Discard(const fs::path& staging)
+{
+    std::error_code ignored;
+    fs::remove(staging, ignored);
+}
+
+} // namespace
+
+TCompanionExit RunCompanion(const TPictureWorkbookOptions& options, std::ostream& out, std::ostream& err)
+{
+    const std::string picture = options.Picture.string();
+    const std::string output = options.Output.string();
+    std::error_code error;
+    const fs::file_status status = fs::status(options.Picture, error);
+    if (!fs::exists(status)) {
+        err << "vandrilo-cli: picture not found: " << picture << '\n';
+        return cePictureMissing;
+    }
+    if (!IsStoredKind(options.Picture)) {
+        err << "vandrilo-cli: a workbook cannot hold pictures of this kind: " << picture
+            << " (the kind follows the extension)\n";
+        return cePictureKindUnsupported;
+    }
+    // Folders, devices and pipes are no picture files (and opening a pipe
+    // would wait for a writer).
+    if (!fs::is_regular_file(status)) {
+        err << "vandrilo-cli: cannot read picture " << picture << ": not a file\n";
+        return cePictureUnreadable;
+    }
+
+    TPictureWorkbookOptions staged = options;
+    staged.Output = StagingPath(options.Output);
+    TPictureWorkbookResult result;
+    try {
+        result = CreatePictureWorkbook(staged);
+    } catch (const EXLSError& e) {
+        Discard(staged.Output);
+        // The picture is looked at first; when it opens, the error is about
+        // the other settings, that is the command line.
+        if (std::ifstream(options.Picture, std::ios::binary)) {
+            err << "vandrilo-cli: " << e.what() << '\n';
+            return ceUsage;
+        }
+        err << "vandrilo-cli: cannot read picture " << picture << ": " << e.what() << '\n';
+        return cePictureUnreadable;
+    } catch (const std::exception& e) {
+        Discard(staged.Output);
+        err << "vandrilo-cli: " << e.what() << '\n';
+        return ceFailed;
+    }
+
+    if (!result.PicturePlaced) {
+        Discard(staged.Output);
+        err << "vandrilo-cli: cannot read picture " << picture << ": damaged, or not a picture of the kind its extension names\n";
+        return cePictureUnreadable;
+    }
+    if (result.SaveResult != xlsOK) {
+        Discard(staged.Output);
+        err << "vandrilo-cli: could not save " << output << " (result code " << result.SaveResult << ")\n";
+        return ceSaveFailed;
+    }
+    fs::rename(staged.Output, options.Output, error);
+    if (error) {
+        Discard(staged.Output);
+        err << "vandrilo-cli: could not save " << output << ": " << error.message() << '\n';
+        return ceSaveFailed;
+    }
+    out << "Wrote " << output << ": sheet \"" << WideToUtf8(options.SheetName) << "\", picture at "
+        << WideToUtf8(WriteA1(options.Row - 1, options.Column - 1)) << '\n';
+    return ceSuccess;
+}
+
+} // namespace vandrilo

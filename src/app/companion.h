@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/picture_workbook.h"
+
+#include <ostream>
+
+namespace vandrilo {
+
+// Exit codes of vandrilo-cli.
+enum TCompanionExit : int {
+    ceSuccess = 0,
+    ceFailed = 1,
+    ceUsage = 2,
+    cePictureMissing = 3,
+    cePictureKindUnsupported = 4,
+    cePictureUnreadable = 5,
+    ceSaveFailed = 6,
+};
+
+// Writes the workbook the options describe for a script that asked for a
+// picture: unlike the window's command, a picture that is missing or of a
+// kind the workbook cannot hold is refused and nothing is written. OUTPUT is
+// replaced only by a complete workbook that holds the picture. Reports
+// success on `out`, failures on `err`, one line each.
+TCompanionExit RunCompanion(const TPictureWorkbookOptions& options, std::ostream& out, std::ostream& err);
+
+} // namespace vandrilo

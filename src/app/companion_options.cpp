@@ -1,0 +1,111 @@
+#include "app/companion_options.h"
+
+#include "base/wide_string.h"
+#include "model/a1_reference.h"
+
+#include <optional>
+#include <vector>
+
+namespace vandrilo {
+
+namespace {
+
+TCompanionCommand UsageError(std::string message)
+{
+    TCompanionCommand command;
+    command.Action = TCompanionCommand::caUsageError;
+    command.Error = std::move(message);
+    return command;
+}
+
+// The value of an option given as "--name=value" or "--name value"; moves
+// `next` past a separate value. Nothing when the value is missing.
+std::optional<std::string_view> OptionValue(std::string_view argument, std::string_view name,
+                                            std::span<const std::string_view> arguments, size_t& next)
+{
+    if (argument.size() > name.size() && argument[name.size()] == '=')
+        return argument.substr(name.size() + 1);
+    if (next >= arguments.size()) return std::nullopt;
+    return arguments[next++];
+}
+
+// Matches "--name" and "--name=...".
+bool IsOption(std::string_view argument, std::string_view name)
+{
+    return argument.starts_with(name) && (argument.size() == name.size() || argument[name.size()] == '=');
+}
+
+} // namespace
+
+TCompanionCommand ParseCompanionArguments(std::span<const std::string_view> arguments)
+{
+    TCompanionCommand command;
+    std::vector<std::string_view> positional;
+    bool optionsEnded = false;
+    for (size_t next = 0; next < arguments.size();) {
+        const std::string_view argument = arguments[next++];
+        if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+            positional.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help" || argument == "-h") {
+            command.Action = TCompanionCommand::caHelp;
+            return command;
+        } else if (IsOption(argument, "--sheet")) {
+            const auto value = OptionValue(argument, "--sheet", arguments, next);
+            if (!value) return UsageError("--sheet needs a sheet name");
+            if (value->empty()) return UsageError("the sheet name must not be empty");
+            command.Options.SheetName = Utf8ToWide(*value);
+        } else if (IsOption(argument, "--cell")) {
+            const auto value = OptionValue(argument, "--cell", arguments, next);
+            if (!value) return UsageError("--cell needs a cell such as B2");
+            int32_t row = 0;
+            int32_t column = 0;
+            if (!ReadA1(Utf8ToWide(*value), row, column))
+                return UsageError("not a cell from A1 to IV65536: " + std::string(*value));
+            command.Options.Row = row + 1;
+            command.Options.Column = column + 1;
+        } else {
+            return UsageError("unknown option " + std::string(argument));
+        }
+    }
+    if (positional.empty()) return UsageError("no picture given");
+    if (positional.size() > 2) return UsageError("too many arguments: " + std::string(positional[2]));
+    command.Options.Picture = std::string(positional[0]);
+    if (positional.size() == 2) command.Options.Output = std::string(positional[1]);
+    command.Action = TCompanionCommand::caRun;
+    return command;
+}
+
+std::string_view CompanionHelp()
+{
+    return R"(Usage: vandrilo-cli [options] PICTURE [OUTPUT]
+
+Writes an Excel 97-2003 workbook OUTPUT (default "Vandrilo.xls") with one
+sheet that holds PICTURE, its top-left corner at a cell. JPEG and PNG files
+are stored as they are, BMP files as PNG. OUTPUT is replaced only when the
+new workbook has been written completely.
+
+Options:
+  --sheet NAME   the sheet's name (default "Sheet with image"): at most 31
+                 characters, none of : \ / ? * [ ]
+  --cell A1REF   the cell of the picture's top-left corner, A1 to IV65536
+                 (default B2); it is also the sheet's selected cell
+  --help         show this text
+
+Exit codes:
+  0  the workbook was written
+  1  an unexpected failure (the message says what)
+  2  usage error: unknown option, missing or extra argument, a cell outside
+     A1 to IV65536, a sheet name the workbook refuses
+  3  PICTURE does not exist
+  4  PICTURE is of a kind a workbook cannot hold (GIF or an icon, for
+     example; the kind follows the extension)
+  5  PICTURE cannot be read: not a file, cannot be opened, or damaged
+  6  OUTPUT could not be saved; the message gives the result code
+Whenever the exit code is not 0, nothing is written and OUTPUT stays as it
+was.
+)";
+}
+
+} // namespace vandrilo

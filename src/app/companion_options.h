@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/picture_workbook.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vandrilo {
+
+// What a vandrilo-cli command line asks for.
+struct TCompanionCommand {
+    enum TAction { caRun, caHelp, caUsageError };
+
+    TAction Action = caUsageError;
+    // For caRun: the picture, the output (default "Vandrilo.xls"), the sheet
+    // name and the anchor cell.
+    TPictureWorkbookOptions Options;
+    // For caUsageError: what is wrong, in one line.
+    std::string Error;
+};
+
+// Reads the arguments after the program name:
+//   [--help] [--sheet NAME] [--cell A1REF] [--] PICTURE [OUTPUT]
+// Options also take the form --sheet=NAME; "--" ends the options. Text is
+// UTF-8; paths are taken byte for byte.
+TCompanionCommand ParseCompanionArguments(std::span<const std::string_view> arguments);
+
+// The --help text.
+std::string_view CompanionHelp();
+
+} // namespace vandrilo

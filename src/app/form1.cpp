@@ -1,0 +1,127 @@
+#include "app/form1.h"
+
+#include "app/image_control.h"
+#include "app/open_picture_dialog.h"
+#include "base/xls_error.h"
+#include "model/picture_workbook.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+#include <exception>
+#include <filesystem>
+
+namespace vandrilo {
+
+namespace {
+
+const QString kOutputName = QStringLiteral("Vandrilo.xls");
+
+QFont PixelFont(const QString& family, int pixelSize)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+std::filesystem::path LocalPath(const QString& fileName)
+{
+    const QByteArray encoded = QFile::encodeName(fileName);
+    return std::filesystem::path(encoded.begin(), encoded.end());
+}
+
+void OpenWithDesktop(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent),
+      Image1(new TImage(this)),
+      Button1(new QPushButton(QStringLiteral("Create graphic XLS file"), this)),
+      OpenPictureDialog1(new TOpenPictureDialog(this)),
+      OpenDocument(OpenWithDesktop)
+{
+    ShowError = [this](const QString& message) { QMessageBox::critical(this, windowTitle(), message); };
+
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Image within XLS: click the image to change picture"));
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+    resize(928, 549);
+
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->move(0, 0);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFont(PixelFont(QStringLiteral("Tahoma"), 11));
+    Button1->setGeometry(760, 515, 140, 25);
+    OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
+
+    connect(Image1, &TImage::Progress, this, &TForm1::Image1Progress);
+    connect(Image1, &TImage::Click, this, &TForm1::Image1Click);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+
+    Image1->LoadFromFile(QStringLiteral(":/Image1.jpg"));
+
+    // Centred on the whole desktop, with the size the picture gave it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->virtualGeometry().center() - rect().center());
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::FormResize() { FitToPicture(); }
+
+void TForm1::Image1Progress() { FitToPicture(); }
+
+void TForm1::FitToPicture()
+{
+    const int clientHeight = Image1->height() < 300 ? 320 : Image1->height() + Button1->height() + 20;
+    resize(Image1->width() + 2, clientHeight);
+    // Read back: the window system may not have granted the size asked for.
+    const int width = this->width();
+    const int height = this->height();
+    Button1->move(width / 2 - Button1->width() / 2, height - (Button1->height() + 8));
+}
+
+void TForm1::Image1Click()
+{
+    if (!OpenPictureDialog1->Execute()) return;
+    // A file that cannot be shown is passed over without a word: the picture
+    // and the window stay as they are, while FileName already names the new
+    // file for the next workbook. A shown picture refits the window through
+    // Image1Progress.
+    Image1->LoadFromFile(OpenPictureDialog1->FileName());
+}
+
+void TForm1::Button1Click()
+{
+    TPictureWorkbookOptions options;
+    options.Picture = LocalPath(OpenPictureDialog1->FileName());
+    options.Output = LocalPath(kOutputName);
+    try {
+        const TPictureWorkbookResult result = CreatePictureWorkbook(options);
+        if (result.SaveResult != xlsOK) {
+            // Opening the name anyway would show an older file as if it were
+            // the new one.
+            ShowError(tr("%1 could not be saved (result code %2).").arg(kOutputName).arg(result.SaveResult));
+            return;
+        }
+    } catch (const std::exception& error) {
+        // A picture that exists but cannot be read, or a file system error:
+        // nothing was written.
+        ShowError(QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    OpenDocument(QUrl::fromLocalFile(QDir::current().absoluteFilePath(kOutputName)));
+}
+
+} // namespace vandrilo
