@@ -37,17 +37,12 @@ std::vector<TPictureKind> ReadableKinds()
 
 } // namespace
 
-QStringList DisplayPictureSuffixes()
-{
-    QStringList suffixes;
-    for (const TPictureKind& kind : ReadableKinds()) suffixes << QString::fromLatin1(kind.Suffix);
-    return suffixes;
-}
-
 bool IsDisplayPictureFile(const QString& fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    return !suffix.isEmpty() && DisplayPictureSuffixes().contains(suffix);
+    for (const TPictureKind& kind : ReadableKinds())
+        if (suffix == QLatin1String(kind.Suffix)) return true;
+    return false;
 }
 
 QStringList PictureDialogFilters()

@@ -9,9 +9,6 @@ namespace vandrilo {
 // as this Qt installation has a reader for it. The kind follows the file's
 // extension (case-insensitive), not its content.
 
-// The extensions shown, lower case ("bmp", "ico", "jpeg", "jpg", "png").
-QStringList DisplayPictureSuffixes();
-
 // True when the window shows files with this file name's extension.
 bool IsDisplayPictureFile(const QString& fileName);
 
