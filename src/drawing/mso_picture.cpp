@@ -29,6 +29,8 @@ bool IsMetafile(TMsoBlipType kind)
 // The whole content of a picture file.
 TXLSBlob ReadPictureFile(const std::filesystem::path& fileName)
 {
+    if (!IsRegularFile(fileName))
+        throw EXLSError("Cannot open picture file");
     std::ifstream file(fileName, std::ios::binary | std::ios::ate);
     if (!file)
         throw EXLSError("Cannot open picture file");

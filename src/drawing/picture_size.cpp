@@ -54,14 +54,15 @@ private:
 class TFileSource final : public TByteSource {
 public:
     explicit TFileSource(const std::filesystem::path& fileName)
-        : FStream(fileName, std::ios::binary)
     {
+        if (!IsRegularFile(fileName)) return;
+        FStream.open(fileName, std::ios::binary);
         if (FStream.seekg(0, std::ios::end))
             FRemaining = uint64_t(std::max<std::streamoff>(0, FStream.tellg()));
         FStream.seekg(0);
     }
 
-    bool IsOpen() const { return bool(FStream); }
+    bool IsOpen() const { return FStream.is_open() && bool(FStream); }
 
     bool Read(uint8_t* buffer, size_t count) override
     {
@@ -244,6 +245,12 @@ std::string PictureFileExtension(const std::filesystem::path& fileName)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
     return extension;
+}
+
+bool IsRegularFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
 }
 
 int32_t GetPictureFileSize(const std::filesystem::path& fileName, double& width, double& height)

@@ -31,6 +31,10 @@ std::string PictureFileExtension(const std::filesystem::path& fileName);
 // of its kind); every answer other than 1 sets both sizes to 100 points.
 // Any file content is safe: nothing is read beyond the file and the work is
 // at most linear in the file's length.
+// Whether a picture can be read from path: it must be a regular file, so
+// that a pipe or a device never blocks the reader.
+bool IsRegularFile(const std::filesystem::path& path);
+
 int32_t GetPictureFileSize(const std::filesystem::path& fileName, double& width, double& height);
 
 // The same measurement of picture bytes already in memory; extension as

@@ -1,6 +1,7 @@
 #include "model/picture_workbook.h"
 
 #include "base/xls_error.h"
+#include "drawing/picture_size.h"
 #include "drawing/shapes.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -16,7 +17,7 @@ TPictureWorkbookResult CreatePictureWorkbook(const TPictureWorkbookOptions& opti
     // anything is written, so the user learns why no picture would appear.
     std::error_code error;
     if (std::filesystem::exists(options.Picture, error) &&
-        !std::ifstream(options.Picture, std::ios::binary))
+        (!IsRegularFile(options.Picture) || !std::ifstream(options.Picture, std::ios::binary)))
         throw EXLSError("Cannot open the picture file " + options.Picture.string());
 
     auto book = std::make_shared<TXLSWorkbook>();

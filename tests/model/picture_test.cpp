@@ -14,6 +14,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace vandrilo {
 namespace {
 
@@ -112,6 +114,15 @@ TEST(Pictures, OneClickCommandWithoutAPicture)
     result = CreatePictureWorkbook(options);
     EXPECT_EQ(result.SaveResult, 1);
     EXPECT_FALSE(result.PicturePlaced);
+
+    // A pipe named like a picture neither blocks nor becomes a picture.
+    const auto pipe = dir.Write("pipe.jpg", {}).replace_filename("fifo.jpg");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto book = std::make_shared<TXLSWorkbook>();
+    EXPECT_EQ(book->WorkSheets().Add()->Shapes().AddPicture(pipe), nullptr);
+    options.Picture = pipe;
+    EXPECT_THROW(CreatePictureWorkbook(options), EXLSError);
+    options.Picture = "/nonexistent/Image1.jpg";
 
     options.SheetName = u"bad:name";
     EXPECT_THROW(CreatePictureWorkbook(options), EXLSError);
