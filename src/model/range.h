@@ -96,6 +96,56 @@ private:
     uint8_t FFirstCol = 0;
     uint8_t FLastCol = 0;
     IXLSRangeRef FOffsetRange;
+
+    // ---- formatting (model/range_format.h, range_format.cpp) ----
+public:
+    // The formatting objects over this range's cells; they keep the range
+    // alive.
+    std::shared_ptr<class TXLSFont> Font();
+    std::shared_ptr<class TXLSInterior> Interior();
+    std::shared_ptr<class TXLSBorders> Borders();
+
+    // Cell formats. Getters read the first cell's format; setters change
+    // every cell of the range (or, for whole rows or columns, the row or
+    // column formats and the cells there) and ignore values they do not
+    // know. Alignments, orientation and reading order take the constants of
+    // model/range_format.h; IndentLevel 0 to 15.
+    Variant NumberFormat() const;
+    void SetNumberFormat(const Variant& value);
+    Variant WrapText() const;
+    void SetWrapText(const Variant& value);
+    Variant Orientation() const;
+    void SetOrientation(const Variant& value);
+    Variant Locked() const;
+    void SetLocked(const Variant& value);
+    Variant FormulaHidden() const;
+    void SetFormulaHidden(const Variant& value);
+    Variant ShrinkToFit() const;
+    void SetShrinkToFit(const Variant& value);
+    Variant ReadingOrder() const;
+    void SetReadingOrder(const Variant& value);
+    Variant HorizontalAlignment() const;
+    void SetHorizontalAlignment(const Variant& value);
+    Variant VerticalAlignment() const;
+    void SetVerticalAlignment(const Variant& value);
+    Variant IndentLevel() const;
+    void SetIndentLevel(const Variant& value);
+
+    // Widths (characters) of the range's columns and heights (points) of its
+    // rows; a range over every row sets the sheet's default height too.
+    void SetColumnWidth(const Variant& value);
+    void SetRowHeight(const Variant& value);
+
+    // The range's lines: its columns when it spans every row, otherwise its
+    // rows. Hidden reads true when all of them are hidden; OutlineLevel
+    // (1 to 8) reads the first; Group and Ungroup raise and lower every
+    // level by one.
+    Variant Hidden() const;
+    void SetHidden(const Variant& value);
+    Variant OutlineLevel() const;
+    void SetOutlineLevel(const Variant& value);
+    void Group();
+    void Ungroup();
 };
 
 } // namespace vandrilo
