@@ -334,6 +334,12 @@ TEST_F(RangeFormatTest, FontFillAndBorderColours)
     EXPECT_EQ(top->ColorIndex(), Int(4));
     EXPECT_EQ(top->LineStyle(), Int(xlContinuous));
     EXPECT_EQ(top->Color(), Int(0x00FF00));
+
+    // Colours are looked up in the workbook's palette as it is now.
+    book->SetCustomColor(40, 0x123456);
+    top->SetColor(Int(0x123457));
+    EXPECT_EQ(top->ColorIndex(), Int(40));
+    EXPECT_EQ(top->Color(), Int(0x123456));
 }
 
 TEST_F(RangeFormatTest, RowHeightsColumnWidthsHiddenAndOutlines)
