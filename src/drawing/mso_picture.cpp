@@ -4,6 +4,7 @@
 #include "drawing/bitmap.h"
 #include "drawing/bmp_decoder.h"
 #include "drawing/md4.h"
+#include "drawing/metafile.h"
 #include "drawing/mso_header.h"
 #include "drawing/picture_size.h"
 #include "drawing/png_encoder.h"
@@ -141,11 +142,18 @@ int32_t TMSOPicture::LoadFromFile(const std::filesystem::path& AFileName)
         const TXLSBlob file = ReadPictureFile(AFileName);
         return LoadFromFileBMP(DecodeBmp(file.Bytes()));
     }
+    case msoblipWMF:
+    case msoblipEMF: {
+        // Metafiles are drawn at their own size and stored as PNG; their
+        // size in points stays with the picture, because the size reader
+        // does not measure them.
+        const TXLSBlob file = ReadPictureFile(AFileName);
+        const TMetafile metafile(file.Bytes(), kind == msoblipWMF ? TMetafileKind::WMF : TMetafileKind::EMF);
+        FBSEWMF.Width = metafile.Header().WidthPoints();
+        FBSEWMF.Height = metafile.Header().HeightPoints();
+        return LoadFromFileBMP(metafile.Draw());
+    }
     default:
-        // Metafiles (wmf, emf) are stored as PNG once they are rasterised;
-        // metafile rendering is a separate piece that is not part of the
-        // store yet, so until it comes they are refused like PICT and
-        // unknown kinds.
         throw EXLSError("Unsupported picture type");
     }
 }

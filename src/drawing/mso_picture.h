@@ -114,7 +114,9 @@ public:
     TMSOPicture& operator=(const TMSOPicture&) = delete;
 
     // Loads a picture file; the kind follows the extension. JPEG and PNG
-    // files are kept byte for byte, BMP files are decoded and kept as PNG.
+    // files are kept byte for byte, BMP files are decoded and kept as PNG,
+    // WMF and EMF files are drawn at their own size and kept as PNG, with
+    // that size in points in BSEWMF().Width and Height.
     // Answers 1; raises EXLSError("Unsupported picture type") for other
     // extensions and EXLSError for files that cannot be read or decoded.
     int32_t LoadFromFile(const std::filesystem::path& AFileName);

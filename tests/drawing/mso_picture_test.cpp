@@ -181,7 +181,7 @@ TEST_F(MsoPictureTest, UnsupportedAndUnreadablePicturesAreNotStored)
         bool unsupported; // raises "Unsupported picture type"
     } cases[] = {
         {"photo.jpe", jpeg, true},  {"anim.gif", jpeg, true},      {"mac.pict", jpeg, true},
-        {"drawing.wmf", jpeg, true}, {"drawing.emf", jpeg, true},  {"scan.tif", jpeg, true},
+        {"drawing.wmf", jpeg, false}, {"drawing.emf", jpeg, false}, {"scan.tif", jpeg, true},
         {"noextension", jpeg, true}, {"broken.bmp", jpeg, false},  {"empty.bmp", {}, false},
     };
     TMSOPictureList store;
