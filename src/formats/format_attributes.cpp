@@ -180,16 +180,17 @@ void ClearFill(TXFInterior& interior)
     SetColors(interior, kAutomaticColor, kAutomaticBackground);
 }
 
+// A fill setter: a value of 0 removes the fill; any other value takes
+// effect with the low 7 bits (a pattern number or a palette index).
 template <class Change>
-int32_t ChangeInterior(TlxFormatList& formats, int32_t index, bool replaceIndex, Change change)
+int32_t ChangeFill(TlxFormatList& formats, int32_t index, bool replaceIndex, const Variant& value, Change change)
 {
+    const int64_t raw = value.AsInteger();
     TXFInterior interior = formats.GetInterior(index);
-    change(interior);
+    if (raw == 0) ClearFill(interior);
+    else change(interior, static_cast<uint8_t>(raw & kColorMask));
     return formats.SetInterior(index, interior, replaceIndex);
 }
-
-// The palette index a colour value stands for.
-uint16_t PaletteIndex(const Variant& value) { return static_cast<uint16_t>(value.AsInteger() & kColorMask); }
 
 } // namespace
 
@@ -566,9 +567,7 @@ int32_t GetInteriorPatternColorIndex(const TlxFormatList& formats, int32_t index
 
 int32_t SetInteriorPattern(TlxFormatList& formats, int32_t index, const Variant& value, bool replaceIndex)
 {
-    const auto pattern = static_cast<uint8_t>(value.AsInteger() & 0x7F);
-    return ChangeInterior(formats, index, replaceIndex, [pattern](TXFInterior& interior) {
-        if (pattern == kNoFill) return ClearFill(interior);
+    return ChangeFill(formats, index, replaceIndex, value, [](TXFInterior& interior, uint8_t pattern) {
         if ((interior.Pattern == kSolid) != (pattern == kSolid))
             SetColors(interior, BackgroundColor(interior), PatternColor(interior));
         interior.Pattern = pattern;
@@ -577,9 +576,7 @@ int32_t SetInteriorPattern(TlxFormatList& formats, int32_t index, const Variant&
 
 int32_t SetInteriorColorIndex(TlxFormatList& formats, int32_t index, const Variant& value, bool replaceIndex)
 {
-    const uint16_t color = PaletteIndex(value);
-    return ChangeInterior(formats, index, replaceIndex, [color](TXFInterior& interior) {
-        if (color == kNoColor) return ClearFill(interior);
+    return ChangeFill(formats, index, replaceIndex, value, [](TXFInterior& interior, uint8_t color) {
         if (interior.Pattern == kNoFill) {
             interior.Pattern = kSolid;
             SetColors(interior, color, PatternColor(interior));
@@ -594,9 +591,7 @@ int32_t SetInteriorColorIndex(TlxFormatList& formats, int32_t index, const Varia
 int32_t SetInteriorPatternColorIndex(TlxFormatList& formats, int32_t index, const Variant& value,
                                      bool replaceIndex)
 {
-    const uint16_t color = PaletteIndex(value);
-    return ChangeInterior(formats, index, replaceIndex, [color](TXFInterior& interior) {
-        if (color == kNoColor) return ClearFill(interior);
+    return ChangeFill(formats, index, replaceIndex, value, [](TXFInterior& interior, uint8_t color) {
         if (interior.Pattern == kNoFill) {
             interior.Pattern = kSolid;
             SetColors(interior, BackgroundColor(interior), color);

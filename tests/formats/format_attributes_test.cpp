@@ -351,6 +351,9 @@ TEST_F(FormatAttributesTest, InteriorColoursFollowThePattern)
         {&SetInteriorPattern, 1, 1, 10 | 20 << 7, 10, 20},
         {&SetInteriorPatternColorIndex, 12, 1, 10 | 12 << 7, 10, 12},
         {&SetInteriorColorIndex, 0x80 | 11, 1, 11 | 12 << 7, 11, 12},
+        // Only the value 0 clears the fill; other values keep their low 7
+        // bits, here pattern 0 with the exchange of leaving solid.
+        {&SetInteriorPattern, 0x80, 0, 12 | 11 << 7, 0, 0},
         // Pattern 0 or colour 0 removes the fill.
         {&SetInteriorPattern, 0, 0, 64 | 65 << 7, 0, 0},
         {&SetInteriorPatternColorIndex, 9, 1, 65 | 9 << 7, 65, 9},
