@@ -9,6 +9,7 @@
 #include "model/a1_reference.h"
 #include "model/cell_heap.h"
 #include "model/column_info.h"
+#include "model/range_format.h"
 #include "model/row_info.h"
 #include "model/workbook.h"
 #include "model/worksheets.h"
@@ -28,6 +29,8 @@ IXLSWorksheet::IXLSWorksheet(TXLSWorkbook* workbook, int32_t sheetID)
     cells.XFList = &workbook->_XFList();
     cells.RowInfo = FRowInfo.get();
     cells.ColumnInfo = FColumnInfo.get();
+    // A text with a line feed turns wrapping on in its cell's format.
+    cells.SetWrapText = [this](TXLSCellRef& cell) { SetCellWrapText(*this, cell); };
     FCells = std::make_unique<TXLSCellHeap>(std::move(cells));
     FCellsRange = TXLSRange::Create(this, u"A1", u"IV65536");
     FSelection = TXLSRange::Create(this, u"A1", u"A1");

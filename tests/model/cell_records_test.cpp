@@ -187,6 +187,20 @@ TEST(CellRecords, RangeValuesAndArrays)
     EXPECT_EQ(b.sheet->UsedRange()->LastCol(), 5);
 }
 
+TEST(CellRecords, NumbersInDateFormatsReadAsDates)
+{
+    Book b;
+    b.Set(1, 1, Variant::Double(45000));
+    b.Set(1, 2, Variant::Double(30));
+    b.Set(1, 3, Variant::Date(60.5)); // stored as 59.5
+    b.sheet->Range(u"A1", u"C1")->SetNumberFormat(Variant::Utf8("dd/mm/yyyy"));
+    EXPECT_EQ(b.sheet->Cells()->Item(1, 1)->Value(), Variant::Date(45000));
+    EXPECT_EQ(b.sheet->Cells()->Item(1, 2)->Value(), Variant::Date(31)); // 1900 calendar shift
+    EXPECT_EQ(b.sheet->Cells()->Item(1, 3)->Value(), Variant::Date(59.5));
+    b.Set(2, 1, Variant::Double(45000));
+    EXPECT_EQ(b.sheet->Cells()->Item(2, 1)->Value(), Variant::Double(45000));
+}
+
 TEST(CellRecords, CornerCellsAndWidths)
 {
     Book b;

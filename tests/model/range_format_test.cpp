@@ -396,9 +396,8 @@ TEST_F(RangeFormatTest, RowHeightsColumnWidthsHiddenAndOutlines)
     EXPECT_EQ(columns.GetOutlineLevel(7), 3);
 }
 
-TEST_F(RangeFormatTest, ALineFeedTurnsOnWrapTextThroughTheCellStorage)
+TEST_F(RangeFormatTest, ALineFeedTurnsOnWrapText)
 {
-    sheet->_Cells().Context().SetWrapText = [this](TXLSCellRef& cell) { SetCellWrapText(*sheet, cell); };
     Range(u"B2")->Font()->SetBold(True());
     Range(u"B2")->SetValue(Variant::String(u"two\nlines"));
     Range(u"C2")->SetValue(Variant::String(u"one line"));
