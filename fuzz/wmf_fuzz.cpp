@@ -13,6 +13,14 @@
 #include <cstdint>
 #include <span>
 
+// fontconfig, which finds the fonts for metafile text, keeps its
+// configuration and caches for the life of the process in structures the
+// leak checker cannot follow; they are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::span<const uint8_t> bytes(data, size);

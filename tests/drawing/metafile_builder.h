@@ -12,7 +12,7 @@ namespace vandrilo::metafile_test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void Put(Bytes& out, uint32_t value, int width)
+inline void Put(Bytes& out, uint64_t value, int width)
 {
     for (int i = 0; i < width; ++i)
         out.push_back(uint8_t(value >> (8 * i)));

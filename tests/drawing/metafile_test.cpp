@@ -9,6 +9,14 @@
 #include <string>
 #include <vector>
 
+// fontconfig, which finds the fonts for metafile text, keeps its
+// configuration and caches for the life of the process in structures the
+// leak checker cannot follow; they are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace vandrilo {
 namespace {
 
