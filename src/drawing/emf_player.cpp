@@ -60,7 +60,10 @@ public:
     void Play(const TEmfRecord& record);
 
 private:
-    static TMetafilePoint Point(const TMetafileBytes& r, size_t at) { return {double(r.I32(at)), double(r.I32(at + 4))}; }
+    static TMetafilePoint Point(const TMetafileBytes& r, size_t at)
+    {
+        return {double(r.I32(at)), double(r.I32(at + 4))};
+    }
     static TMetafileRect Rect(const TMetafileBytes& r, size_t at)
     {
         return {double(r.I32(at)), double(r.I32(at + 4)), double(r.I32(at + 8)), double(r.I32(at + 12))};

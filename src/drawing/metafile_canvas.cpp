@@ -218,8 +218,7 @@ TMetafilePoint TMetafileCanvas::Map(TMetafilePoint point) const
 
 double TMetafileCanvas::Scale() const
 {
-    return Bounded(std::sqrt(std::abs(FToPicture.M11 * FToPicture.M22 - FToPicture.M12 * FToPicture.M21)),
-                  CoordinateLimit);
+    return Bounded(std::sqrt(std::abs(FToPicture.M11 * FToPicture.M22 - FToPicture.M12 * FToPicture.M21)));
 }
 
 double TMetafileCanvas::ScaleX() const
@@ -748,6 +747,7 @@ void TMetafileCanvas::SetPixel(TMetafilePoint point, TMetafileColor color)
         return;
     const TMetafilePoint p = Map(point);
     SetColor(color);
+    cairo_new_path(FCairo);
     cairo_rectangle(FCairo, std::floor(p.X), std::floor(p.Y), 1, 1);
     cairo_fill(FCairo);
 }
@@ -800,7 +800,8 @@ void TMetafileCanvas::DrawBitmap(const TBitmap& bitmap, const TMetafileRect& sou
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
     // Enlarged bitmaps keep sharp pixels, as a display stretches them;
     // reduced ones are smoothed.
-    const bool enlarged = std::hypot(toPicture.M11, toPicture.M12) >= 1 && std::hypot(toPicture.M21, toPicture.M22) >= 1;
+    const bool enlarged =
+        std::hypot(toPicture.M11, toPicture.M12) >= 1 && std::hypot(toPicture.M21, toPicture.M22) >= 1;
     cairo_pattern_set_filter(pattern.get(), enlarged ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
 
     cairo_save(FCairo);

@@ -103,7 +103,8 @@ void TMetafileCanvas::DrawTextRun(const TMetafileText& text)
 
     const uint32_t align = FState.TextAlign;
     const double x = (align & TA_CENTER) == TA_CENTER ? -total / 2 : (align & TA_CENTER) == TA_RIGHT ? -total : 0;
-    const double baseline = (align & TA_BASELINE) == TA_BASELINE ? 0 : (align & TA_BASELINE) == TA_BOTTOM ? -descent : ascent;
+    const uint32_t vertical = align & TA_BASELINE;
+    const double baseline = vertical == TA_BASELINE ? 0 : vertical == TA_BOTTOM ? -descent : ascent;
     const bool updatePosition = align & TA_UPDATECP;
     const TMetafilePoint origin = Map(updatePosition ? FState.Position : text.Reference);
 

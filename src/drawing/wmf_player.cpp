@@ -25,7 +25,10 @@ public:
     void Play(const TWmfRecord& record);
 
 private:
-    static TMetafilePoint PointYX(const TMetafileBytes& p, size_t at) { return {double(p.I16(at + 2)), double(p.I16(at))}; }
+    static TMetafilePoint PointYX(const TMetafileBytes& p, size_t at)
+    {
+        return {double(p.I16(at + 2)), double(p.I16(at))};
+    }
     static TMetafileRect RectBRTL(const TMetafileBytes& p, size_t at)
     {
         return {double(p.I16(at + 6)), double(p.I16(at + 4)), double(p.I16(at + 2)), double(p.I16(at))};

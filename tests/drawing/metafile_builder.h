@@ -70,7 +70,10 @@ public:
     }
 
     // Common records.
-    TWmfBuilder& Brush(uint32_t color, uint16_t style = 0) { return Record(0x02FC, {style, int32_t(color & 0xFFFF), int32_t(color >> 16), 0}); }
+    TWmfBuilder& Brush(uint32_t color, uint16_t style = 0)
+    {
+        return Record(0x02FC, {style, int32_t(color & 0xFFFF), int32_t(color >> 16), 0});
+    }
     TWmfBuilder& Pen(uint32_t color, int16_t width = 0, uint16_t style = 0)
     {
         return Record(0x02FA, {style, width, 0, int32_t(color & 0xFFFF), int32_t(color >> 16)});
@@ -83,11 +86,18 @@ public:
     TWmfBuilder& WindowExt(int16_t x, int16_t y) { return Record(0x020C, {y, x}); }
     TWmfBuilder& SaveDC() { return Record(0x001E, {}); }
     TWmfBuilder& RestoreDC(int16_t which) { return Record(0x0127, {which}); }
-    // META_STRETCHDIB of the whole DIB into the destination rectangle.
+    // META_STRETCHDIB of the source rectangle of the DIB (y counted from
+    // its bottom row) into the destination rectangle.
     TWmfBuilder& StretchDib(const Bytes& dib, int16_t srcWidth, int16_t srcHeight, int16_t x, int16_t y, int16_t width,
-                            int16_t height)
+                            int16_t height, int16_t srcX = 0, int16_t srcY = 0)
     {
-        return Record(0x0F43, {0x0020, 0x00CC, 0, srcHeight, srcWidth, 0, 0, height, width, y, x}, dib);
+        return Record(0x0F43, {0x0020, 0x00CC, 0, srcHeight, srcWidth, srcY, srcX, height, width, y, x}, dib);
+    }
+    // META_DIBSTRETCHBLT: the same with y counted from the top row.
+    TWmfBuilder& DibStretchBlt(const Bytes& dib, int16_t srcWidth, int16_t srcHeight, int16_t x, int16_t y,
+                               int16_t width, int16_t height, int16_t srcX = 0, int16_t srcY = 0)
+    {
+        return Record(0x0B41, {0x0020, 0x00CC, srcHeight, srcWidth, srcY, srcX, height, width, y, x}, dib);
     }
 
     // The metafile: the placeable header when unitsPerInch is not 0, the
@@ -154,12 +164,13 @@ public:
     TEmfBuilder& Ellipse(int32_t l, int32_t t, int32_t r, int32_t b) { return Record(42, {l, t, r, b}); }
     TEmfBuilder& SaveDC() { return Record(33, {}); }
     TEmfBuilder& RestoreDC(int32_t which) { return Record(34, {which}); }
-    // EMR_STRETCHDIBITS of the whole DIB into the destination rectangle.
+    // EMR_STRETCHDIBITS of the source rectangle of the DIB (y counted from
+    // its bottom row) into the destination rectangle.
     TEmfBuilder& StretchDiBits(const Bytes& dib, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y,
-                               int32_t width, int32_t height)
+                               int32_t width, int32_t height, int32_t srcX = 0, int32_t srcY = 0)
     {
         const int32_t info = 40, offBmi = 80, offBits = offBmi + info;
-        return Record(81, {0, 0, 0, 0, x, y, 0, 0, srcWidth, srcHeight, offBmi, info, offBits,
+        return Record(81, {0, 0, 0, 0, x, y, srcX, srcY, srcWidth, srcHeight, offBmi, info, offBits,
                            int32_t(dib.size()) - info, 0, 0x00CC0020, width, height},
                       dib);
     }

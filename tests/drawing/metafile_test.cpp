@@ -99,7 +99,8 @@ TEST(MetafileHeaderTest, RefusesMetafilesWithoutAUsableSize)
          "Invalid WMF file: picture too large"},
         {"truncated EMF", Bytes(87, 0), TMetafileKind::EMF, "Invalid EMF file: truncated header"},
         {"not an EMF", badSignature, TMetafileKind::EMF, "Invalid EMF file: not an enhanced metafile"},
-        {"no frame, no bounds", TEmfBuilder().Build(0, 0, -1, -1), TMetafileKind::EMF, "Invalid EMF file: no picture size"},
+        {"no frame, no bounds", TEmfBuilder().Build(0, 0, -1, -1), TMetafileKind::EMF,
+         "Invalid EMF file: no picture size"},
         {"absurd EMF", TEmfBuilder().Build(0x7FFFFFFF, 0x7FFFFFFF, 0, 0, -0x7FFFFFFF, -0x7FFFFFFF), TMetafileKind::EMF,
          "Invalid EMF file: picture too large"},
         // 16384 x 16384 pixels is within the side limit but not the memory one.
@@ -186,18 +187,29 @@ TEST(MetafileDrawTest, WindowAndViewportMapLogicalUnitsOntoThePicture)
 
 // A 2 x 2 bitmap (red, green over blue, yellow) stretched onto (20, 20)
 // .. (60, 60): each of its pixels becomes a 20-pixel square, the right
-// way up.
+// way up. Then its first row by StretchDIBits, which counts rows from the
+// bottom of a bottom-up bitmap (blue, yellow), onto (20, 70) .. (60, 80).
 TEST(MetafileDrawTest, StretchDIBitsPutsTheBitmapsPixelsInPlace)
 {
     const Bytes dib = Dib({{Red, Green}, {Blue, Yellow}});
-    const Bytes wmf = TWmfBuilder().StretchDib(dib, 2, 2, 20, 20, 40, 40).Build(0, 0, 100, 100, 96);
-    const Bytes emf = TEmfBuilder().StretchDiBits(dib, 2, 2, 20, 20, 40, 40).Build(2540, 2540);
+    const Bytes wmf = TWmfBuilder()
+                          .StretchDib(dib, 2, 2, 20, 20, 40, 40)
+                          .StretchDib(dib, 2, 1, 20, 70, 40, 10)
+                          .Build(0, 0, 100, 100, 96);
+    const Bytes emf = TEmfBuilder()
+                          .StretchDiBits(dib, 2, 2, 20, 20, 40, 40)
+                          .StretchDiBits(dib, 2, 1, 20, 70, 40, 10)
+                          .Build(2540, 2540);
     for (const auto& [data, kind] : {std::pair{wmf, TMetafileKind::WMF}, std::pair{emf, TMetafileKind::EMF}}) {
         SCOPED_TRACE(kind == TMetafileKind::WMF ? "WMF" : "EMF");
         ExpectPixels(Draw(data, kind), {{20, 20, Red}, {39, 39, Red}, {40, 20, Green}, {59, 39, Green},
                                         {20, 40, Blue}, {39, 59, Blue}, {40, 40, Yellow}, {59, 59, Yellow},
-                                        {19, 30, White}, {60, 30, White}, {30, 19, White}, {30, 60, White}});
+                                        {19, 30, White}, {60, 30, White}, {30, 19, White}, {30, 60, White},
+                                        {25, 75, Blue}, {55, 75, Yellow}});
     }
+    // The blit records count rows from the top: the first row is red, green.
+    const Bytes blit = TWmfBuilder().DibStretchBlt(dib, 2, 1, 20, 70, 40, 10).Build(0, 0, 100, 100, 96);
+    ExpectPixels(Draw(blit, TMetafileKind::WMF), {{25, 75, Red}, {55, 75, Green}, {25, 65, White}});
 }
 
 int DarkPixels(const TBitmap& picture, int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -297,10 +309,19 @@ TEST(MetafileBadInputTest, TruncatedMetafilesAreRefusedOrDrawnInPart)
 {
     const Bytes dib = Dib({{Red, Green}, {Blue, Yellow}});
     const Bytes whole[] = {
-        TWmfBuilder().Brush(Red).Select(0).Rectangle(10, 10, 50, 50).StretchDib(dib, 2, 2, 0, 0, 90, 90).Build(0, 0,
-                                                                                                          100, 100, 96),
-        TEmfBuilder().Brush(1, Red).Select(1).Rectangle(10, 10, 50, 50).StretchDiBits(dib, 2, 2, 0, 0, 90, 90).Text(
-            5, 5, u"Hi").Build(2540, 2540),
+        TWmfBuilder()
+            .Brush(Red)
+            .Select(0)
+            .Rectangle(10, 10, 50, 50)
+            .StretchDib(dib, 2, 2, 0, 0, 90, 90)
+            .Build(0, 0, 100, 100, 96),
+        TEmfBuilder()
+            .Brush(1, Red)
+            .Select(1)
+            .Rectangle(10, 10, 50, 50)
+            .StretchDiBits(dib, 2, 2, 0, 0, 90, 90)
+            .Text(5, 5, u"Hi")
+            .Build(2540, 2540),
     };
     for (size_t k = 0; k < 2; ++k) {
         const TMetafileKind kind = k == 0 ? TMetafileKind::WMF : TMetafileKind::EMF;
@@ -338,8 +359,8 @@ TEST(MetafileBadInputTest, RecordThatLiesAboutItsSizeEndsThePlayback)
 
 TEST(MetafileBadInputTest, DeepSavedStatesAreBounded)
 {
-    // 100,000 saves, then restores past all of them: the saves beyond the
-    // bound are ignored, and the outermost state comes back.
+    // 100,000 saves: those beyond the bound are ignored, and restoring
+    // one state, then the outermost one, still brings back their brushes.
     TEmfBuilder emf;
     emf.Brush(1, Red).Brush(2, Blue).Brush(3, Green).Select(1).Select(0x80000008);
     for (int i = 0; i < 100000; ++i)
@@ -359,13 +380,13 @@ TEST(MetafileBadInputTest, HostileValuesAreDrawnSafely)
         .Select(0x80000063)  // no such stock object
         .Record(40, {5000})  // deleting what does not exist
         .Record(35, {0x7F800000, 0, 0, 0x7F800000, 0, 0}) // infinite world transform: ignored
-        .Record(36, {0x7F7FFFFF, 0, 0, 0x7F7FFFFF, 0, 0, 2}) // huge one: kept, coordinates clamped
+        .Record(36, {0x7F7FFFFF, 0, 0, 0x7F7FFFFF, 0, 0, 2}) // huge one: kept, overflowing points made safe
         .Rectangle(-0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF)
         .Record(36, {0, 0, 0, 0, 0, 0, 1}) // back to identity
         .Record(17, {2})                   // metric mapping
         .Ellipse(0x7FFFFFFF, 0, -0x7FFFFFFF, 5)
         .Record(17, {1})
-        .Record(8, {0, 0, 0, 0, int32_t(0xFFFFFFFF), int32_t(0xFFFFFFFF), int32_t(0xFFFFFFFF)}) // PolyPolygon lying about counts
+        .Record(8, {0, 0, 0, 0, -1, -1, -1}) // PolyPolygon: 2^32 - 1 figures in a 36-byte record
         .Record(84, {0, 0, 0, 0, 1, 0, 0, 0, 0, int32_t(0x7FFFFFFF), 76, 0, 0, 0, 0, 0, 0}) // text past the record
         .Record(82, {1}) // a font record without its font
         .Select(1)
