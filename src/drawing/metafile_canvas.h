@@ -147,13 +147,15 @@ enum class TMetafileArc { Arc, ArcTo, Chord, Pie };
 //
 // Work is bounded: at most MaxSavedStates saved states (further saves are
 // ignored), at most MaxOperations drawing operations (further ones are
-// ignored), fonts at most MaxFontPixels high and pens at most as wide as
-// the picture's diagonal.
+// ignored), MaxTextLength characters a text (the rest is left out), fonts
+// at most MaxFontPixels high and pens at most as wide as the picture's
+// diagonal.
 class TMetafileCanvas {
 public:
     static constexpr size_t MaxSavedStates = 256;
     static constexpr uint32_t MaxOperations = 1u << 20;
     static constexpr double MaxFontPixels = 2048;
+    static constexpr size_t MaxTextLength = 0x10000;
     static constexpr double DefaultFontPixels = 12;
 
     // A white picture of width x height pixels (within TBitmap's limits);

@@ -80,7 +80,7 @@ void TMetafileCanvas::DrawTextRun(const TMetafileText& text)
     // With advances, each character is placed on its own; otherwise the
     // font lays the text out.
     std::vector<TGlyphRun> runs;
-    const std::u16string_view units = text.Text;
+    const std::u16string_view units = std::u16string_view(text.Text).substr(0, MaxTextLength);
     if (text.Dx.size() >= units.size()) {
         const double scale = ScaleX();
         for (size_t i = 0; i < units.size();) {
