@@ -14,8 +14,8 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-// Picture pixels per unit of the fixed mapping modes, per device pixel per
-// millimetre; y grows upwards in all of them.
+// Millimetres per logical unit of the fixed mapping modes (0 for the
+// others); y grows upwards in all of them.
 double MetricMillimetres(uint32_t mode)
 {
     switch (mode) {

@@ -1,11 +1,10 @@
 #include "drawing/wmf_player.h"
 
+#include "base/wide_string.h"
 #include "base/xls_error.h"
 #include "drawing/metafile_canvas.h"
 #include "drawing/metafile_dib.h"
 #include "drawing/metafile_records.h"
-
-#include "base/wide_string.h"
 
 #include <algorithm>
 #include <optional>
