@@ -1,5 +1,7 @@
 #include "drawing/metafile_records.h"
 
+#include "base/wide_string.h"
+
 #include <bit>
 
 namespace vandrilo {
@@ -13,20 +15,9 @@ constexpr size_t EmfRecordHeader = 8; // type, then the size in bytes
 
 std::u16string AnsiText(std::span<const uint8_t> bytes)
 {
-    // Windows-1252 differs from Latin-1 only in 0x80..0x9F.
-    static constexpr char16_t HighControls[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-    };
-    std::u16string text;
-    text.reserve(bytes.size());
-    for (uint8_t byte : bytes) {
-        if (byte == 0)
-            break;
-        text.push_back(byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : char16_t(byte));
-    }
-    return text;
+    size_t length = 0;
+    while (length < bytes.size() && bytes[length] != 0) ++length;
+    return FromSystemCodePage(std::string_view(reinterpret_cast<const char*>(bytes.data()), length));
 }
 
 uint16_t TMetafileBytes::U16(size_t offset) const

@@ -46,6 +46,7 @@ TEST(WideString, SystemCodePageIsWindows1252)
     };
     for (const auto& c : cases) EXPECT_EQ(ToSystemCodePage(c.in, 255), c.out) << c.out;
     EXPECT_EQ(ToSystemCodePage(std::u16string(300, u'x'), 255).size(), 255u);
+    EXPECT_EQ(FromSystemCodePage("A\xE9\x80\x99\x81"), u"A\u00E9\u20AC\u2122\u0081");
 }
 
 TEST(WideString, UnsignedDecimal)

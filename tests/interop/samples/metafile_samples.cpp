@@ -2,8 +2,8 @@
 // makes them: the WMF and EMF show the same picture as the JPEG, PNG and
 // BMP samples (320 x 240 pixels, magenta with a green band on top and a
 // blue band at the bottom), written record by record.
-#include "../../drawing/metafile_builder.h"
-#include "model/picture_workbook.h"
+#include "drawing/metafile_builder.h"
+#include "place_picture.h"
 #include "sample_registry.h"
 
 #include <fstream>
@@ -15,16 +15,6 @@ using namespace vandrilo;
 using namespace vandrilo::metafile_test;
 
 const uint32_t Magenta = Rgb(255, 0, 255), Green = Rgb(0, 255, 0), Blue = Rgb(0, 0, 255);
-
-void Place(const std::filesystem::path& picture, const std::filesystem::path& output)
-{
-    TPictureWorkbookOptions options;
-    options.Picture = picture;
-    options.Output = output;
-    const TPictureWorkbookResult result = CreatePictureWorkbook(options);
-    if (result.SaveResult != 1 || !result.PicturePlaced)
-        throw std::runtime_error("picture workbook failed for " + picture.string());
-}
 
 void Write(const std::filesystem::path& path, const Bytes& bytes)
 {
@@ -43,7 +33,7 @@ VANDRILO_SAMPLE(picture_wmf)
     wmf.Brush(Green).Select(2).Rectangle(0, 0, 320, 10);
     wmf.Brush(Blue).Select(3).Rectangle(0, 230, 320, 240);
     Write(dir / "magenta_320x240.wmf", wmf.Build(0, 0, 320, 240, 96));
-    Place(dir / "magenta_320x240.wmf", dir / "picture_wmf.xls");
+    samples::PlacePicture(dir / "magenta_320x240.wmf", dir / "picture_wmf.xls");
 }
 
 VANDRILO_SAMPLE(picture_emf)
@@ -56,5 +46,5 @@ VANDRILO_SAMPLE(picture_emf)
     emf.Brush(2, Green).Select(2).Rectangle(0, 0, 320, 10);
     emf.Brush(3, Blue).Select(3).Rectangle(0, 230, 320, 240);
     Write(dir / "magenta_320x240.emf", emf.Build(8467, 6350));
-    Place(dir / "magenta_320x240.emf", dir / "picture_emf.xls");
+    samples::PlacePicture(dir / "magenta_320x240.emf", dir / "picture_emf.xls");
 }

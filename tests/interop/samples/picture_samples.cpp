@@ -1,6 +1,6 @@
 // Workbooks with pictures, made the way the one-click command makes them:
 // one sheet "Sheet with image", the picture's top-left corner at B2.
-#include "model/picture_workbook.h"
+#include "place_picture.h"
 #include "sample_registry.h"
 
 #include <cstdint>
@@ -13,16 +13,6 @@ namespace {
 using namespace vandrilo;
 
 const std::filesystem::path kData = VANDRILO_TEST_DATA;
-
-void Place(const std::filesystem::path& picture, const std::filesystem::path& output)
-{
-    TPictureWorkbookOptions options;
-    options.Picture = picture;
-    options.Output = output;
-    const TPictureWorkbookResult result = CreatePictureWorkbook(options);
-    if (result.SaveResult != 1 || !result.PicturePlaced)
-        throw std::runtime_error("picture workbook failed for " + picture.string());
-}
 
 // The same picture as the JPEG and PNG fixtures, as a 24-bit bottom-up BMP:
 // magenta with a green band on top and a blue band at the bottom.
@@ -59,16 +49,16 @@ void WriteBmp(const std::filesystem::path& path)
 
 VANDRILO_SAMPLE(picture_jpeg)
 {
-    Place(kData / "magenta_320x240.jpg", dir / "picture_jpeg.xls");
+    samples::PlacePicture(kData / "magenta_320x240.jpg", dir / "picture_jpeg.xls");
 }
 
 VANDRILO_SAMPLE(picture_png)
 {
-    Place(kData / "magenta_320x240.png", dir / "picture_png.xls");
+    samples::PlacePicture(kData / "magenta_320x240.png", dir / "picture_png.xls");
 }
 
 VANDRILO_SAMPLE(picture_bmp)
 {
     WriteBmp(dir / "magenta_320x240.bmp");
-    Place(dir / "magenta_320x240.bmp", dir / "picture_bmp.xls");
+    samples::PlacePicture(dir / "magenta_320x240.bmp", dir / "picture_bmp.xls");
 }
