@@ -3,6 +3,8 @@
 #include "base/xls_error.h"
 #include "drawing/png_encoder.h"
 
+#include "drawing/png_decode.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -10,6 +12,9 @@
 
 namespace vandrilo {
 namespace {
+
+using drawing_test::DecodePng;
+using drawing_test::TDecodedPng;
 
 TEST(BitmapTest, RefusesSizesOutsideTheLimits)
 {
@@ -50,32 +55,6 @@ TEST(BitmapTest, PixelFormatConversionKeepsColoursAndDropsAlpha)
     EXPECT_EQ(bitmap.Pixel(2, 1), (TRGBA{250, 251, 252, 255}));
 }
 
-// Decodes a PNG with libpng into 8-bit RGB rows.
-struct TDecodedPng {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-TDecodedPng DecodePng(const std::vector<uint8_t>& png)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    TDecodedPng decoded;
-    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
-        ADD_FAILURE() << image.message;
-        return decoded;
-    }
-    image.format = PNG_FORMAT_RGB;
-    decoded.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr)) {
-        ADD_FAILURE() << image.message;
-        return decoded;
-    }
-    decoded.width = image.width;
-    decoded.height = image.height;
-    return decoded;
-}
 
 TEST(PngEncoderTest, RoundTripsRgbAndDropsAlpha)
 {

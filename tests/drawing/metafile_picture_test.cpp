@@ -6,6 +6,8 @@
 #include "drawing/picture_frame.h"
 #include "drawing/sheet_drawing_fixture.h"
 
+#include "drawing/png_decode.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -13,42 +15,13 @@ namespace vandrilo {
 namespace {
 
 using drawing_test::FakeSheet;
+using drawing_test::DecodePng;
+using drawing_test::TDecodedPng;
 using drawing_test::TempDir;
 using metafile_test::Rgb;
 using metafile_test::TEmfBuilder;
 using metafile_test::TWmfBuilder;
 
-struct TDecodedPng {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgb;
-
-    uint32_t At(uint32_t x, uint32_t y) const
-    {
-        const uint8_t* p = &rgb.at((size_t(y) * width + x) * 3);
-        return Rgb(p[0], p[1], p[2]);
-    }
-};
-
-TDecodedPng DecodePng(std::span<const uint8_t> png)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    TDecodedPng decoded;
-    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
-        ADD_FAILURE() << image.message;
-        return decoded;
-    }
-    image.format = PNG_FORMAT_RGB;
-    decoded.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr)) {
-        ADD_FAILURE() << image.message;
-        return decoded;
-    }
-    decoded.width = image.width;
-    decoded.height = image.height;
-    return decoded;
-}
 
 const uint32_t Red = Rgb(255, 0, 0), White = Rgb(255, 255, 255);
 

@@ -5,6 +5,8 @@
 #include "drawing/bmp_fixture.h"
 #include "drawing/md4.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,21 +42,7 @@ uint32_t LE(const Bytes& bytes, size_t offset, int width)
 
 class MsoPictureTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        FDir = std::filesystem::path(::testing::TempDir())
-            / ("mso_picture_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(FDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(FDir); }
-
-    std::filesystem::path Write(const std::string& name, const Bytes& bytes)
-    {
-        const auto path = FDir / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     std::streamsize(bytes.size()));
-        return path;
-    }
+    std::filesystem::path Write(const std::string& name, const Bytes& bytes) { return FTemp.Write(name, bytes); }
 
     // Not a real JPEG: the store keeps JPEG files as they are.
     static Bytes FakeJpeg(size_t size, uint8_t seed)
@@ -65,7 +53,8 @@ protected:
         return bytes;
     }
 
-    std::filesystem::path FDir;
+    testing::TempDir FTemp;
+    const std::filesystem::path& FDir = FTemp.Path();
 };
 
 TEST_F(MsoPictureTest, JpegBseAndBlipRecordsByteForByte)

@@ -3,6 +3,8 @@
 #include "base/xls_error.h"
 #include "drawing/bitmap.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -129,23 +131,10 @@ TEST(PictureSizeTest, ExtensionIsLowerCasedAndAtMostFiveCharacters)
 
 class PictureFileSizeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        FDir = std::filesystem::path(::testing::TempDir())
-            / ("picture_size_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(FDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(FDir); }
+    std::filesystem::path Write(const std::string& name, const Bytes& bytes) { return FTemp.Write(name, bytes); }
 
-    std::filesystem::path Write(const std::string& name, const Bytes& bytes)
-    {
-        const auto path = FDir / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     std::streamsize(bytes.size()));
-        return path;
-    }
-
-    std::filesystem::path FDir;
+    testing::TempDir FTemp;
+    const std::filesystem::path& FDir = FTemp.Path();
 };
 
 TEST_F(PictureFileSizeTest, ReadsFilesSelectedByTheirExtension)

@@ -8,6 +8,7 @@
 #include "biff/xls_blob_list.h"
 #include "drawing/drawing_group.h"
 #include "drawing/sheet_drawing.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -63,36 +64,7 @@ inline Bytes Jpeg(uint16_t width, uint16_t height, size_t size, uint8_t seed = 0
     return jpeg;
 }
 
-// A directory of its own for the picture files of one test, removed
-// afterwards.
-class TempDir {
-public:
-    TempDir()
-    {
-        static std::atomic<int> counter{0};
-        FPath = std::filesystem::temp_directory_path()
-            / ("vandrilo_drawing_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(FPath);
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::filesystem::path Write(const std::string& name, const Bytes& bytes) const
-    {
-        const auto path = FPath / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return path;
-    }
-
-private:
-    std::filesystem::path FPath;
-};
+using TempDir = vandrilo::testing::TempDir;
 
 // What a new worksheet answers: the selection's top-left cell, and shape
 // corners on a grid of equal columns (47.42 points, 8.43 characters) and
