@@ -12,7 +12,7 @@ namespace vandrilo {
 namespace {
 
 using testing::MakeBmp;
-using testing::TBmpSpec;
+using testing::TBmpLayout;
 
 constexpr TRGBA Black{0, 0, 0, 255};
 constexpr TRGBA Red{255, 0, 0, 255};
@@ -22,7 +22,7 @@ constexpr TRGBA White{255, 255, 255, 255};
 
 struct TDecodeCase {
     const char* name;
-    TBmpSpec spec;
+    TBmpLayout layout;
     TPixelFormat format;
     std::vector<std::vector<TRGBA>> rows; // expected pixels, top row first
 };
@@ -103,7 +103,7 @@ TEST(BmpDecoderTest, DecodesEveryDepthAndCompression)
 {
     for (const TDecodeCase& c : DecodeCases) {
         SCOPED_TRACE(c.name);
-        const TBitmap bitmap = DecodeBmp(MakeBmp(c.spec));
+        const TBitmap bitmap = DecodeBmp(MakeBmp(c.layout));
         ASSERT_EQ(bitmap.Height(), int32_t(c.rows.size()));
         ASSERT_EQ(bitmap.Width(), int32_t(c.rows[0].size()));
         EXPECT_EQ(bitmap.PixelFormat(), c.format);
