@@ -2,6 +2,7 @@
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "model/worksheets.h"
+#include "support/road_workbook.h"
 #include "support/saved_workbook.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,7 @@ using testing::Body;
 using testing::Bytes;
 using testing::SaveInMemory;
 
-// The road workbook without a picture: one sheet "Sheet with image", B2
-// selected.
-std::shared_ptr<TXLSWorkbook> RoadWorkbook()
-{
-    auto book = std::make_shared<TXLSWorkbook>();
-    IXLSWorksheet* sheet = book->WorkSheets().Add();
-    sheet->SetName(u"Sheet with image");
-    sheet->Cells()->Item(2, 2)->Select();
-    return book;
-}
+using testing::RoadWorkbook;
 
 double DoubleAt(const Bytes& b, size_t at)
 {

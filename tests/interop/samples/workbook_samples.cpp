@@ -4,6 +4,7 @@
 #include "model/worksheet.h"
 #include "model/worksheets.h"
 #include "sample_registry.h"
+#include "support/road_workbook.h"
 
 #include <stdexcept>
 
@@ -17,14 +18,7 @@ void Save(TXLSWorkbook& book, const std::filesystem::path& path, int32_t format)
     if (result != 1) throw std::runtime_error("SaveAs failed with " + std::to_string(result));
 }
 
-std::shared_ptr<TXLSWorkbook> RoadWorkbook()
-{
-    auto book = std::make_shared<TXLSWorkbook>();
-    IXLSWorksheet* sheet = book->WorkSheets().Add();
-    sheet->SetName(u"Sheet with image");
-    sheet->Cells()->Item(2, 2)->Select();
-    return book;
-}
+using testing::RoadWorkbook;
 
 } // namespace
 
