@@ -2,7 +2,7 @@
 // sheet, walking it the way the sheet writer does, and writing a large
 // shared string table.
 
-#include "base/variant.h"
+#include <vandrilo/variant.h>
 #include "biff/string_table.h"
 #include "biff/xls_blob_list.h"
 #include "containers/xls_key_list.h"

@@ -3,12 +3,12 @@
 // the formatted workbook. A format change looks the new format up once per
 // distinct old format, so both should grow linearly with the cells.
 
-#include "base/variant.h"
+#include <vandrilo/variant.h>
 #include "formats/format_list.h"
-#include "model/range_format.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
-#include "model/worksheets.h"
+#include <vandrilo/range_format.h>
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Cost of turning pictures into stored pictures: PNG encoding of a bitmap,
 // BMP decoding and the MD4 digest of the stored bytes.
 
-#include "drawing/bitmap.h"
-#include "drawing/bmp_decoder.h"
+#include <vandrilo/bitmap.h>
+#include "imaging/bmp_decoder.h"
 #include "drawing/md4.h"
-#include "drawing/png_encoder.h"
+#include "imaging/png_encoder.h"
 
 #include <benchmark/benchmark.h>
 

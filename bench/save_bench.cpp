@@ -1,9 +1,9 @@
 // The save pass: building every record of a workbook in memory and writing
 // the compound document, for sheets of growing size. Time per cell should
 // stay flat as the sheet grows.
-#include "model/workbook.h"
-#include "model/worksheet.h"
-#include "model/worksheets.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // EXLSError; accepted input must give a bitmap within the size limits. Small
 // results also go through the PNG encoder, as the picture store does.
 
-#include "base/xls_error.h"
-#include "drawing/bmp_decoder.h"
-#include "drawing/png_encoder.h"
+#include <vandrilo/xls_error.h>
+#include "imaging/bmp_decoder.h"
+#include "imaging/png_encoder.h"
 
 #include <cstddef>
 #include <cstdint>

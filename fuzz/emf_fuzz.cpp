@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the enhanced metafile reader and player.
 
-#include "drawing/emf_player.h"
+#include "imaging/emf_player.h"
 #include "metafile_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -6,9 +6,9 @@
 // smaller, so that each input runs fast) whose size must be the one asked
 // for.
 
-#include "base/xls_error.h"
-#include "drawing/bitmap.h"
-#include "drawing/metafile_header.h"
+#include <vandrilo/xls_error.h>
+#include <vandrilo/bitmap.h>
+#include "imaging/metafile_header.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the picture size readers. The first byte picks
 // the reader; the rest is the picture file's content.
 
-#include "drawing/picture_size.h"
+#include "imaging/picture_size.h"
 
 #include <cstddef>
 #include <cstdint>

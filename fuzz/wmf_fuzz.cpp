@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the Windows metafile reader and player.
 
-#include "drawing/wmf_player.h"
+#include "imaging/wmf_player.h"
 #include "metafile_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,7 +1,7 @@
 #include "app/companion.h"
 
 #include "base/wide_string.h"
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "drawing/mso_picture.h"
 #include "model/a1_reference.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/picture_workbook.h"
+#include <vandrilo/picture_workbook.h>
 
 #include <ostream>
 

@@ -2,8 +2,8 @@
 
 #include "app/image_control.h"
 #include "app/open_picture_dialog.h"
-#include "base/xls_error.h"
-#include "model/picture_workbook.h"
+#include <vandrilo/xls_error.h>
+#include <vandrilo/picture_workbook.h>
 
 #include <QDesktopServices>
 #include <QDir>

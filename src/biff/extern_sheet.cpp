@@ -1,7 +1,7 @@
 #include "biff/extern_sheet.h"
 
 #include "base/wide_string.h"
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "biff/xls_blob.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "base/wide_string.h"
 
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "biff/biff_record.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "biff/record_split.h"
 
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 
 #include <algorithm>
 

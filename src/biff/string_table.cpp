@@ -1,6 +1,6 @@
 #include "biff/string_table.h"
 
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "biff/xls_blob.h"
 #include "biff/xls_blob_list.h"
 #include "containers/hash.h"

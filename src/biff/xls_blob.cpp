@@ -1,6 +1,6 @@
 #include "biff/xls_blob.h"
 
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "cfb/compound_file.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "biff/xls_blob_list.h"
 
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 
 #include <algorithm>
 

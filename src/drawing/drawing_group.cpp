@@ -1,6 +1,6 @@
 #include "drawing/drawing_group.h"
 
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "biff/record_split.h"
 #include "drawing/mso_header.h"
 

@@ -1,13 +1,13 @@
 #include "drawing/mso_picture.h"
 
-#include "base/xls_error.h"
-#include "drawing/bitmap.h"
-#include "drawing/bmp_decoder.h"
+#include <vandrilo/xls_error.h>
+#include <vandrilo/bitmap.h>
+#include "imaging/bmp_decoder.h"
 #include "drawing/md4.h"
-#include "drawing/metafile.h"
+#include "imaging/metafile.h"
 #include "drawing/mso_header.h"
-#include "drawing/picture_size.h"
-#include "drawing/png_encoder.h"
+#include "imaging/picture_size.h"
+#include "imaging/png_encoder.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "drawing/picture_frame.h"
 
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "drawing/mso_header.h"
 
 namespace vandrilo {

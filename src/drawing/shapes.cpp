@@ -1,6 +1,6 @@
-#include "drawing/shapes.h"
+#include <vandrilo/shapes.h>
 
-#include "drawing/bitmap.h"
+#include <vandrilo/bitmap.h>
 #include "drawing/picture_frame.h"
 #include "drawing/sheet_drawing.h"
 

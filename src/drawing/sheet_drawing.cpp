@@ -1,14 +1,14 @@
 #include "drawing/sheet_drawing.h"
 
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "biff/record_split.h"
 #include "biff/xls_blob_list.h"
 #include "drawing/drawing_group.h"
 #include "drawing/mso_header.h"
 #include "drawing/mso_picture.h"
 #include "drawing/picture_frame.h"
-#include "drawing/picture_size.h"
-#include "drawing/shapes.h"
+#include "imaging/picture_size.h"
+#include <vandrilo/shapes.h>
 
 #include <algorithm>
 

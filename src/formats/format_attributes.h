@@ -17,6 +17,8 @@
 // only the bits that fit them (a rotation above 255 or an indent level above
 // 15 does not fit and must not be passed).
 
+#include <vandrilo/format_constants.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,36 +27,6 @@ namespace vandrilo {
 
 class TlxFormatList;
 class Variant;
-
-// Border masks naming the sides a border reader or setter works on.
-inline constexpr int32_t xlBorderMaskLeft = 0x01;
-inline constexpr int32_t xlBorderMaskRight = 0x02;
-inline constexpr int32_t xlBorderMaskTop = 0x04;
-inline constexpr int32_t xlBorderMaskBottom = 0x08;
-inline constexpr int32_t xlBorderMaskDiagonalDown = 0x10; // from top-left to bottom-right
-inline constexpr int32_t xlBorderMaskDiagonalUp = 0x20;   // from bottom-left to top-right
-
-// Line styles and weights as the object model numbers them; the key keeps
-// the file's line-style codes, which combine both.
-enum TXlLineStyle : int32_t {
-    xlContinuous = 1,
-    xlDash = -4115,
-    xlDot = -4118,
-    xlDouble = -4119,
-    xlDashDot = 4,
-    xlDashDotDot = 5,
-    xlSlantDashDot = 13,
-    xlLineStyleNone = -4142,
-};
-enum TXlBorderWeight : int32_t {
-    xlHairline = 1,
-    xlThin = 2,
-    xlMedium = -4138,
-    xlThick = 4,
-};
-// Colour indexes of the object model besides the workbook colours 1-56.
-inline constexpr int32_t xlColorIndexNone = -4142;
-inline constexpr int32_t xlColorIndexAutomatic = -4105;
 
 // The translation between the file's line-style codes (0-13) and the object
 // model's line style and weight. LineStyleToCode combines a new line style

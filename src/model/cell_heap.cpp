@@ -1,6 +1,6 @@
 #include "model/cell_heap.h"
 
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "biff/string_table.h"
 #include "containers/xls_key_list.h"
 #include "model/column_info.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/variant.h"
+#include <vandrilo/variant.h>
 
 #include <array>
 #include <cstdint>

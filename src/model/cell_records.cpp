@@ -11,8 +11,8 @@
 #include "base/wide_string.h"
 #include "model/cell_heap.h"
 #include "model/row_info.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
 
 #include <optional>
 #include <vector>

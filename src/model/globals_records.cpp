@@ -3,7 +3,7 @@
 // records in DataList; the external references, names, drawing group and
 // EOF in DataList2.
 #include "base/wide_string.h"
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "biff/biff_record.h"
 #include "biff/extern_sheet.h"
 #include "biff/names.h"
@@ -11,9 +11,9 @@
 #include "biff/xls_blob_list.h"
 #include "drawing/drawing_group.h"
 #include "formats/format_list.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
-#include "model/worksheets.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 
 namespace vandrilo {
 

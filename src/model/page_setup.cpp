@@ -1,10 +1,10 @@
-#include "model/page_setup.h"
+#include <vandrilo/page_setup.h>
 
 #include "base/wide_string.h"
 #include "biff/extern_sheet.h"
 #include "model/a1_reference.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
 
 #include <algorithm>
 

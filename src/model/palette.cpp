@@ -1,4 +1,4 @@
-#include "model/palette.h"
+#include <vandrilo/palette.h>
 
 #include <cstdlib>
 

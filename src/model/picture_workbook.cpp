@@ -1,11 +1,11 @@
-#include "model/picture_workbook.h"
+#include <vandrilo/picture_workbook.h>
 
-#include "base/xls_error.h"
-#include "drawing/picture_size.h"
-#include "drawing/shapes.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
-#include "model/worksheets.h"
+#include <vandrilo/xls_error.h>
+#include "imaging/picture_size.h"
+#include <vandrilo/shapes.h>
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 
 #include <fstream>
 

@@ -1,14 +1,14 @@
-#include "model/range.h"
+#include <vandrilo/range.h>
 
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "formats/format_list.h"
 #include "formats/num_format_list.h"
 #include "model/a1_reference.h"
 #include "model/cell_heap.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // out where each sheet's BOF will stand, and only then writes the stream in
 // one sequential pass.
 #include "base/wide_string.h"
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "biff/extern_sheet.h"
 #include "biff/record_split.h"
 #include "biff/string_table.h"
@@ -12,9 +12,9 @@
 #include "drawing/drawing_group.h"
 #include "drawing/sheet_drawing.h"
 #include "formats/format_list.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
-#include "model/worksheets.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 
 #include <filesystem>
 #include <ostream>

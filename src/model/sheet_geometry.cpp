@@ -5,7 +5,7 @@
 #include "model/a1_reference.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
-#include "model/worksheet.h"
+#include <vandrilo/worksheet.h>
 
 #include <cmath>
 

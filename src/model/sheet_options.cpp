@@ -1,4 +1,4 @@
-#include "model/sheet_options.h"
+#include <vandrilo/sheet_options.h>
 
 #include "model/a1_reference.h"
 

@@ -13,9 +13,9 @@
 #include "model/a1_reference.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
-#include "model/worksheets.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "model/workbook.h"
+#include <vandrilo/workbook.h>
 
 #include "base/wide_string.h"
 #include "biff/extern_sheet.h"
@@ -9,8 +9,8 @@
 #include "biff/db_cell.h"
 #include "formats/format_list.h"
 #include "model/cell_heap.h"
-#include "model/worksheet.h"
-#include "model/worksheets.h"
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 
 namespace vandrilo {
 

@@ -1,18 +1,18 @@
-#include "model/worksheet.h"
+#include <vandrilo/worksheet.h>
 
 #include "base/wide_string.h"
 #include "biff/db_cell.h"
 #include "biff/xls_blob_list.h"
 #include "drawing/sheet_drawing.h"
-#include "drawing/shapes.h"
+#include <vandrilo/shapes.h>
 #include "formats/format_list.h"
 #include "model/a1_reference.h"
 #include "model/cell_heap.h"
 #include "model/column_info.h"
-#include "model/range_format.h"
+#include <vandrilo/range_format.h>
 #include "model/row_info.h"
-#include "model/workbook.h"
-#include "model/worksheets.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheets.h>
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "model/worksheets.h"
+#include <vandrilo/worksheets.h>
 
 #include "base/wide_string.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
 
 namespace vandrilo {
 

@@ -1,4 +1,4 @@
-#include "base/variant.h"
+#include <vandrilo/variant.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "biff/extern_sheet.h"
 #include "biff/xls_blob.h"
 

@@ -1,6 +1,6 @@
 #include "biff/xls_blob.h"
 
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "biff/blob_test_stream.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "drawing/mso_header.h"
 
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "biff/xls_blob.h"
 
 #include <gtest/gtest.h>

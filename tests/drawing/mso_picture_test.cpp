@@ -1,8 +1,8 @@
 #include "drawing/mso_picture.h"
 
-#include "base/xls_error.h"
-#include "drawing/bitmap.h"
-#include "drawing/bmp_fixture.h"
+#include <vandrilo/xls_error.h>
+#include <vandrilo/bitmap.h>
+#include "imaging/bmp_fixture.h"
 #include "drawing/md4.h"
 
 #include "support/temp_dir.h"

@@ -1,9 +1,9 @@
 #include "drawing/sheet_drawing.h"
 
-#include "base/xls_error.h"
-#include "drawing/bitmap.h"
+#include <vandrilo/xls_error.h>
+#include <vandrilo/bitmap.h>
 #include "drawing/picture_frame.h"
-#include "drawing/shapes.h"
+#include <vandrilo/shapes.h>
 #include "drawing/sheet_drawing_fixture.h"
 
 #include <gtest/gtest.h>

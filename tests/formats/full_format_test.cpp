@@ -1,6 +1,6 @@
 #include "formats/full_format.h"
 
-#include "base/variant.h"
+#include <vandrilo/variant.h>
 #include "formats/format_attributes.h"
 #include "formats/format_list.h"
 

@@ -1,6 +1,6 @@
 #include "model/cell_heap.h"
 
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "model/cell_context_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "model/cell_heap.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
-#include "model/worksheets.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 #include "support/saved_workbook.h"
 
 #include <gtest/gtest.h>

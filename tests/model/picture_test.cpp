@@ -1,13 +1,13 @@
 // Pictures placed through a real sheet: anchors from the sheet's own column
 // widths and row heights, and the one-click command end to end.
-#include "base/xls_error.h"
+#include <vandrilo/xls_error.h>
 #include "drawing/sheet_drawing_fixture.h"
-#include "drawing/shapes.h"
+#include <vandrilo/shapes.h>
 #include "model/column_info.h"
-#include "model/picture_workbook.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
-#include "model/worksheets.h"
+#include <vandrilo/picture_workbook.h>
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 #include "support/saved_workbook.h"
 
 #include <gtest/gtest.h>

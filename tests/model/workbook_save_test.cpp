@@ -1,7 +1,7 @@
 #include "model/column_info.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
-#include "model/worksheets.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 #include "support/road_workbook.h"
 #include "support/saved_workbook.h"
 

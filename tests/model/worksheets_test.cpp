@@ -1,7 +1,7 @@
-#include "base/xls_error.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
-#include "model/worksheets.h"
+#include <vandrilo/xls_error.h>
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 
 #include <gtest/gtest.h>
 

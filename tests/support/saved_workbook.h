@@ -3,7 +3,7 @@
 // Saves a workbook in memory and splits the result into its BIFF records,
 // so tests can look at the bytes a reader would see.
 
-#include "model/workbook.h"
+#include <vandrilo/workbook.h>
 #include "support/compound_reader.h"
 
 #include <gtest/gtest.h>

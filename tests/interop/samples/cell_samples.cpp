@@ -1,9 +1,9 @@
 // Workbooks full of values, written together with what a reader must find
 // in them (a JSON file beside the workbook).
 #include "base/wide_string.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
-#include "model/worksheets.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 #include "sample_registry.h"
 
 #include <cmath>

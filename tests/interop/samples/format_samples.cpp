@@ -2,10 +2,10 @@
 // reader can show (fonts, number formats, alignment, borders, fills,
 // protection, column widths, row heights, hidden and grouped lines), and a
 // sparse one whose formatted cells are easy to find in a rendered page.
-#include "model/range_format.h"
-#include "model/workbook.h"
-#include "model/worksheet.h"
-#include "model/worksheets.h"
+#include <vandrilo/range_format.h>
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 #include "sample_registry.h"
 
 #include <stdexcept>

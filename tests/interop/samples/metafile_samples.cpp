@@ -2,7 +2,7 @@
 // makes them: the WMF and EMF show the same picture as the JPEG, PNG and
 // BMP samples (320 x 240 pixels, magenta with a green band on top and a
 // blue band at the bottom), written record by record.
-#include "drawing/metafile_builder.h"
+#include "imaging/metafile_builder.h"
 #include "place_picture.h"
 #include "sample_registry.h"
 

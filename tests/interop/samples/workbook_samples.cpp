@@ -1,8 +1,8 @@
 // Workbooks without cells or pictures: the road workbook's empty sheet, the
 // same in BIFF5, and a workbook that exercises the sheet settings.
-#include "model/workbook.h"
-#include "model/worksheet.h"
-#include "model/worksheets.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 #include "sample_registry.h"
 #include "support/road_workbook.h"
 

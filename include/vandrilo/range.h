@@ -1,0 +1,151 @@
+#pragma once
+
+#include <vandrilo/variant.h>
+#include <vandrilo/xls_object.h>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace vandrilo {
+
+class IXLSWorksheet;
+class TXLSRange;
+using IXLSRange = TXLSRange;
+using IXLSRangeRef = std::shared_ptr<TXLSRange>;
+
+// A rectangle of cells on one worksheet. A range holds only its bounds; the
+// cells live in the sheet's cell storage. Ranges are reference counted and
+// handed out freely; rows and columns are 0-based inside, 1-based where the
+// interface says so (Item, Row, Column).
+class TXLSRange : public TXLSObject {
+public:
+    // From two A1 texts; an unreadable text leaves the bounds it would have
+    // set at 0 (and an unreadable second text leaves the range one cell).
+    TXLSRange(IXLSWorksheet* workSheet, std::u16string_view cell1, std::u16string_view cell2);
+    // From 0-based bounds, in any order.
+    TXLSRange(IXLSWorksheet* workSheet, int32_t row1, int32_t row2, int32_t col1, int32_t col2);
+
+    static IXLSRangeRef Create(IXLSWorksheet* workSheet, std::u16string_view cell1,
+                               std::u16string_view cell2);
+    static IXLSRangeRef Create(IXLSWorksheet* workSheet, int32_t row1, int32_t row2, int32_t col1,
+                               int32_t col2);
+
+    // The one-cell range at 1-based (row, col) relative to the first cell;
+    // may lie outside this range. Raises "Invalid row/column index" outside
+    // the sheet.
+    IXLSRangeRef Item(int32_t row, int32_t col);
+
+    // Stores a value into every cell (arrays are laid over the range).
+    void SetValue(const Variant& value);
+    void SetFormula(const Variant& value) { SetValue(value); }
+    // One cell: its value; several: a rows x columns array.
+    Variant Value() const;
+
+    IXLSRangeRef EntireRow();
+    IXLSRangeRef EntireColumn();
+    IXLSRangeRef Rows() { return SelfRef<TXLSRange>(); }
+    IXLSRangeRef Columns() { return SelfRef<TXLSRange>(); }
+    IXLSRangeRef Cells() { return SelfRef<TXLSRange>(); }
+    // A range of the same size whose first cell is moved by the offsets.
+    IXLSRangeRef GetOffsetRange(int32_t rowOffset, int32_t colOffset);
+
+    int32_t Row() const { return FFirstRow + 1; }
+    int32_t Column() const { return FFirstCol + 1; }
+    int32_t Count() const { return (FLastRow - FFirstRow + 1) * (FLastCol - FFirstCol + 1); }
+    int32_t FirstRow() const { return FFirstRow; }
+    int32_t LastRow() const { return FLastRow; }
+    int32_t FirstCol() const { return FFirstCol; }
+    int32_t LastCol() const { return FLastCol; }
+
+    // Width in characters of a single column, or an array of widths.
+    Variant ColumnWidth() const;
+    // Height in points of a single row (0 when hidden), or an array.
+    Variant RowHeight() const;
+
+    // Makes this range (widened over cut merged areas) the sheet's selection.
+    void Select();
+    // Empties every existing cell of the range; formats stay.
+    void ClearContents();
+
+    // Merged areas. Merging makes the range one area (Merge(true): one area
+    // per row): the top-left cell keeps its value, the others give theirs
+    // up, and areas the range overlaps are ended first. A one-cell range
+    // does not merge.
+    void Merge(bool across = false);
+    // Ends every merged area that has a cell in the range.
+    void Unmerge();
+    // Whether the first cell belongs to a merged area.
+    bool MergeCells() const;
+    void SetMergeCells(bool value) { value ? Merge() : Unmerge(); }
+    // The merged area holding the first cell, or the first cell itself.
+    IXLSRangeRef MergeArea();
+
+    // The effective format of the first cell.
+    int32_t XFIndex() const;
+    IXLSWorksheet* WorkSheet() const { return FWorkSheet; }
+
+private:
+    void SetBounds(int32_t row1, int32_t row2, int32_t col1, int32_t col2);
+    // Widens the bounds until no merged area is cut by an edge.
+    void WidenOverMergedAreas();
+
+    IXLSWorksheet* FWorkSheet;
+    uint16_t FFirstRow = 0;
+    uint16_t FLastRow = 0;
+    uint8_t FFirstCol = 0;
+    uint8_t FLastCol = 0;
+    IXLSRangeRef FOffsetRange;
+
+    // ---- formatting (model/range_format.h, range_format.cpp) ----
+public:
+    // The formatting objects over this range's cells; they keep the range
+    // alive.
+    std::shared_ptr<class TXLSFont> Font();
+    std::shared_ptr<class TXLSInterior> Interior();
+    std::shared_ptr<class TXLSBorders> Borders();
+
+    // Cell formats. Getters read the first cell's format; setters change
+    // every cell of the range (or, for whole rows or columns, the row or
+    // column formats and the cells there) and ignore values they do not
+    // know. Alignments, orientation and reading order take the constants of
+    // model/range_format.h; IndentLevel 0 to 15.
+    Variant NumberFormat() const;
+    void SetNumberFormat(const Variant& value);
+    Variant WrapText() const;
+    void SetWrapText(const Variant& value);
+    Variant Orientation() const;
+    void SetOrientation(const Variant& value);
+    Variant Locked() const;
+    void SetLocked(const Variant& value);
+    Variant FormulaHidden() const;
+    void SetFormulaHidden(const Variant& value);
+    Variant ShrinkToFit() const;
+    void SetShrinkToFit(const Variant& value);
+    Variant ReadingOrder() const;
+    void SetReadingOrder(const Variant& value);
+    Variant HorizontalAlignment() const;
+    void SetHorizontalAlignment(const Variant& value);
+    Variant VerticalAlignment() const;
+    void SetVerticalAlignment(const Variant& value);
+    Variant IndentLevel() const;
+    void SetIndentLevel(const Variant& value);
+
+    // Widths (characters) of the range's columns and heights (points) of its
+    // rows; a range over every row sets the sheet's default height too.
+    void SetColumnWidth(const Variant& value);
+    void SetRowHeight(const Variant& value);
+
+    // The range's lines: its columns when it spans every row, otherwise its
+    // rows. Hidden reads true when all of them are hidden; OutlineLevel
+    // (1 to 8) reads the first; Group and Ungroup raise and lower every
+    // level by one.
+    Variant Hidden() const;
+    void SetHidden(const Variant& value);
+    Variant OutlineLevel() const;
+    void SetOutlineLevel(const Variant& value);
+    void Group();
+    void Ungroup();
+};
+
+} // namespace vandrilo

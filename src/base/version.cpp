@@ -1,0 +1,10 @@
+#include <vandrilo/version.h>
+
+namespace vandrilo {
+
+const char* VersionString()
+{
+    return VANDRILO_VERSION_STRING;
+}
+
+} // namespace vandrilo
