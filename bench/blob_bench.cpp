@@ -6,7 +6,6 @@
 #include "biff/xls_blob_list.h"
 
 #include <benchmark/benchmark.h>
-
 #include <memory>
 
 namespace {

@@ -11,7 +11,6 @@
 #include "model/row_info.h"
 
 #include <benchmark/benchmark.h>
-
 #include <string>
 #include <vector>
 

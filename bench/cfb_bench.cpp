@@ -3,7 +3,6 @@
 #include "cfb/compound_file.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <vector>
 

@@ -3,15 +3,14 @@
 // the formatted workbook. A format change looks the new format up once per
 // distinct old format, so both should grow linearly with the cells.
 
-#include <vandrilo/variant.h>
-#include "formats/format_list.h"
 #include <vandrilo/range_format.h>
+#include <vandrilo/variant.h>
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
 #include <vandrilo/worksheets.h>
+#include "formats/format_list.h"
 
 #include <benchmark/benchmark.h>
-
 #include <memory>
 #include <sstream>
 

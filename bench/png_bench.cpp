@@ -2,12 +2,11 @@
 // BMP decoding and the MD4 digest of the stored bytes.
 
 #include <vandrilo/bitmap.h>
-#include "imaging/bmp_decoder.h"
 #include "drawing/md4.h"
+#include "imaging/bmp_decoder.h"
 #include "imaging/png_encoder.h"
 
 #include <benchmark/benchmark.h>
-
 #include <vector>
 
 namespace {

@@ -6,7 +6,6 @@
 #include <vandrilo/worksheets.h>
 
 #include <benchmark/benchmark.h>
-
 #include <sstream>
 
 namespace {

@@ -6,8 +6,8 @@
 // smaller, so that each input runs fast) whose size must be the one asked
 // for.
 
-#include <vandrilo/xls_error.h>
 #include <vandrilo/bitmap.h>
+#include <vandrilo/xls_error.h>
 #include "imaging/metafile_header.h"
 
 #include <algorithm>

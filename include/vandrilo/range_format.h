@@ -14,10 +14,10 @@
 // Getters read the first cell of the range (its own format, else its row's
 // or column's). Setters ignore values they do not know.
 
-#include <vandrilo/variant.h>
-#include <vandrilo/xls_object.h>
 #include <vandrilo/format_constants.h>
 #include <vandrilo/range.h>
+#include <vandrilo/variant.h>
+#include <vandrilo/xls_object.h>
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vandrilo/xls_error.h>
-#include <vandrilo/xls_object.h>
 #include <vandrilo/palette.h>
 #include <vandrilo/sheet_options.h>
+#include <vandrilo/xls_error.h>
+#include <vandrilo/xls_object.h>
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <vandrilo/variant.h>
-#include <vandrilo/xls_object.h>
 #include <vandrilo/page_setup.h>
 #include <vandrilo/range.h>
 #include <vandrilo/sheet_options.h>
+#include <vandrilo/variant.h>
+#include <vandrilo/xls_object.h>
 
 #include <cstdint>
 #include <memory>

@@ -1,17 +1,16 @@
 #include "app/companion.h"
 
-#include "base/wide_string.h"
 #include <vandrilo/xls_error.h>
+#include "base/wide_string.h"
 #include "drawing/mso_picture.h"
 #include "model/a1_reference.h"
-
-#include <unistd.h>
 
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 namespace vandrilo {
 

@@ -1,9 +1,9 @@
 #include "app/form1.h"
 
+#include <vandrilo/picture_workbook.h>
+#include <vandrilo/xls_error.h>
 #include "app/image_control.h"
 #include "app/open_picture_dialog.h"
-#include <vandrilo/xls_error.h>
-#include <vandrilo/picture_workbook.h>
 
 #include <QDesktopServices>
 #include <QDir>
@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
-
 #include <exception>
 #include <filesystem>
 

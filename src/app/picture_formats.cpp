@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QImageReader>
-
 #include <array>
 #include <vector>
 

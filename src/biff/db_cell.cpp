@@ -1,13 +1,12 @@
 #include "biff/db_cell.h"
 
 #include "biff/biff_record.h"
+#include "biff/record_ids.h"
 
 namespace vandrilo {
 
 namespace {
 
-constexpr uint16_t kDBCell = 0x00D7;
-constexpr uint16_t kIndex = 0x020B;
 // A sheet has at most 65536 / 32 row blocks.
 constexpr size_t kMaxBlocks = 2048;
 
@@ -43,7 +42,7 @@ void TXLSDBCell::FinalRowBlock(int32_t finalRow, uint32_t finalOffset)
 
 std::unique_ptr<TXLSBlob> TXLSDBCell::GetData() const
 {
-    auto record = NewRecord(kDBCell, static_cast<uint16_t>(4 + 2 * FRowCount));
+    auto record = NewRecord(rt::DBCell, static_cast<uint16_t>(4 + 2 * FRowCount));
     record->AddLong(FRowCount == 0 ? 0 : FFinalOffset - FStartOffset);
     // Each row offset is the distance from the previous one, starting at the
     // block's second ROW record; once a distance no longer fits a word, the
@@ -78,7 +77,7 @@ std::unique_ptr<TXLSBlob> TXLSDBCellIndex::GetData(int32_t fileFormat, uint32_t 
 {
     const uint32_t size = GetDataSize(fileFormat);
     if (size == 0) return nullptr;
-    auto record = NewRecord(kIndex, static_cast<uint16_t>(size - 4));
+    auto record = NewRecord(rt::Index, static_cast<uint16_t>(size - 4));
     record->AddLong(0);
     if (fileFormat == 1) {
         record->AddWord(static_cast<uint16_t>(FFirstRow));

@@ -1,7 +1,8 @@
 #include "biff/extern_sheet.h"
 
-#include "base/wide_string.h"
 #include <vandrilo/xls_error.h>
+#include "base/wide_string.h"
+#include "biff/record_ids.h"
 #include "biff/xls_blob.h"
 
 #include <algorithm>
@@ -11,9 +12,6 @@ namespace vandrilo {
 
 namespace {
 
-constexpr uint16_t kExternSheet = 0x0017;
-
-// The id behind an item key: keys are the decimal text of positive ids.
 int32_t KeyToID(const std::u16string& key)
 {
     int32_t id = 0;
@@ -171,7 +169,7 @@ int32_t TlxExternSheetSheet::StoreExternSheet(const TAddRecord& addRecord) const
     // then continues it in CONTINUE records and rewrites the length field,
     // so only a body that fits is given its own length here.
     auto record = std::make_unique<TXLSBlob>(4 + body);
-    record->AddWord(kExternSheet);
+    record->AddWord(rt::ExternSheet);
     record->AddWord(static_cast<uint16_t>(std::min<uint32_t>(body, 0xFFFF)));
     record->AddWord(static_cast<uint16_t>(count));
     for (int32_t k = 1; k <= count; ++k) {

@@ -1,9 +1,9 @@
 #include "biff/names.h"
 
-#include "base/wide_string.h"
-
 #include <vandrilo/xls_error.h>
+#include "base/wide_string.h"
 #include "biff/biff_record.h"
+#include "biff/record_ids.h"
 
 #include <algorithm>
 
@@ -11,7 +11,6 @@ namespace vandrilo {
 
 namespace {
 
-constexpr uint16_t kName = 0x0018;
 constexpr std::size_t kMaxNameLength = 255;
 // Largest record body of each format; a NAME record is never continued.
 constexpr uint32_t kMaxBodyBiff5 = 2080;
@@ -103,7 +102,7 @@ std::unique_ptr<TXLSBlob> TXLSCustomName::GetStoreData(int32_t format, uint16_t 
     const uint64_t body = (biff5 ? 14 + nameLength : 15 + 2 * nameLength) + formulaSize;
     if (body > (biff5 ? kMaxBodyBiff5 : kMaxBodyBiff8)) return nullptr;
 
-    auto record = NewRecord(kName, static_cast<uint16_t>(body));
+    auto record = NewRecord(rt::Name, static_cast<uint16_t>(body));
     record->AddWord(FIsHidden ? 0x0001 : 0x0000);
     record->AddByte(0); // keyboard shortcut
     record->AddByte(static_cast<uint8_t>(nameLength));
@@ -243,7 +242,7 @@ std::unique_ptr<TXLSBlob> BuiltInNameRecord(uint8_t code, uint16_t sheetPosition
     const uint32_t areasSize = kArea3dSize * count + (count - 1);
     const uint32_t formulaSize = union_ ? 3 + areasSize : areasSize;
 
-    auto record = NewRecord(kName, static_cast<uint16_t>(16 + formulaSize));
+    auto record = NewRecord(rt::Name, static_cast<uint16_t>(16 + formulaSize));
     record->AddWord(code == xlsNameFilterDatabase ? 0x0021 : 0x0020); // built-in (and hidden)
     record->AddByte(0);
     record->AddByte(1); // the name is the one-character code

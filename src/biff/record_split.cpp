@@ -1,6 +1,7 @@
 #include "biff/record_split.h"
 
 #include <vandrilo/xls_error.h>
+#include "biff/record_ids.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ std::unique_ptr<TXLSBlob> SplitRecord(std::unique_ptr<TXLSBlob> record, uint16_t
     split->CopyData(*record, 4, limit);
     for (uint64_t from = limit + 4u; from < size; from += limit) {
         const auto run = static_cast<uint16_t>(std::min<uint64_t>(limit, size - from));
-        split->AddWord(xlsContinueRecordId);
+        split->AddWord(rt::Continue);
         split->AddWord(run);
         split->CopyData(*record, static_cast<uint32_t>(from), run);
     }

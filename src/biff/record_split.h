@@ -7,10 +7,6 @@
 
 namespace vandrilo {
 
-// Record id of CONTINUE, which carries the body bytes of a record beyond the
-// record size limit.
-inline constexpr uint16_t xlsContinueRecordId = 0x003C;
-
 // A BIFF record (4-byte header, then the body) whose body exceeds limit bytes
 // (8224 for BIFF8, 2080 for BIFF5) cut into a first record of limit body
 // bytes, under its own id, and CONTINUE records of at most limit body bytes

@@ -1,6 +1,7 @@
 #include "biff/string_table.h"
 
 #include <vandrilo/xls_error.h>
+#include "biff/record_ids.h"
 #include "biff/xls_blob.h"
 #include "biff/xls_blob_list.h"
 #include "containers/hash.h"
@@ -11,9 +12,6 @@ namespace vandrilo {
 
 namespace {
 
-constexpr uint16_t kSSTId = 0x00FC;
-constexpr uint16_t kExtSSTId = 0x00FF;
-constexpr uint16_t kContinueId = 0x003C;
 constexpr size_t kInitialBuckets = 8;
 constexpr uint8_t kUncompressedUtf16 = 1; // option flag: no rich text, no phonetics
 
@@ -70,13 +68,13 @@ void TSSTWriter::StartRecord()
 {
     FRecord = std::make_unique<TXLSBlob>(RecordCapacity());
     if (FFirstSSTHeader) {
-        FRecord->AddWord(kSSTId);
+        FRecord->AddWord(rt::SST);
         FRecord->AddWord(0); // body length, filled in when the record closes
         FRecord->AddLong(static_cast<uint32_t>(FTotalCount));
         FRecord->AddLong(static_cast<uint32_t>(FUniqueCount));
         FFirstSSTHeader = false;
     } else {
-        FRecord->AddWord(kContinueId);
+        FRecord->AddWord(rt::Continue);
         FRecord->AddWord(0);
     }
     P += FRecord->DataLength();
@@ -141,12 +139,12 @@ void TSSTWriter::AddExtSSTEntry(uint32_t position, uint32_t offsetInRecord)
     if (!FExtSSTItem) {
         FExtSSTItem = std::make_unique<TXLSBlob>(RecordCapacity());
         if (FFirstExtSSTHeader) {
-            FExtSSTItem->AddWord(kExtSSTId);
+            FExtSSTItem->AddWord(rt::ExtSST);
             FExtSSTItem->AddWord(0);
             FExtSSTItem->AddWord(static_cast<uint16_t>(FStringPerExtSST));
             FFirstExtSSTHeader = false;
         } else {
-            FExtSSTItem->AddWord(kContinueId);
+            FExtSSTItem->AddWord(rt::Continue);
             FExtSSTItem->AddWord(0);
         }
     }

@@ -1,6 +1,7 @@
 #include "biff/sup_book.h"
 
 #include "biff/biff_record.h"
+#include "biff/record_ids.h"
 #include "biff/xls_blob_list.h"
 
 #include <memory>
@@ -9,8 +10,6 @@ namespace vandrilo {
 
 namespace {
 
-constexpr uint16_t kSupBook = 0x01AE;
-constexpr uint16_t kExternName = 0x0023;
 // SUPBOOK records are appended without CONTINUE splitting, so a body must
 // fit the BIFF8 record size.
 constexpr uint32_t kMaxBody = 8224;
@@ -35,7 +34,7 @@ void AddWideText(TXLSBlob& record, const std::u16string& text)
 
 std::unique_ptr<TXLSBlob> SelfRecord(int32_t sheetCount)
 {
-    auto record = NewRecord(kSupBook, 4);
+    auto record = NewRecord(rt::SupBook, 4);
     record->AddWord(static_cast<uint16_t>(sheetCount));
     record->AddWord(0x0401);
     return record;
@@ -45,7 +44,7 @@ std::unique_ptr<TXLSBlob> SelfRecord(int32_t sheetCount)
 // EXTERNNAME of the function.
 std::unique_ptr<TXLSBlob> AddinRecord(const std::u16string& name)
 {
-    auto externName = NewRecord(kExternName, static_cast<uint16_t>(12 + 2 * name.size()));
+    auto externName = NewRecord(rt::ExternName, static_cast<uint16_t>(12 + 2 * name.size()));
     for (int i = 0; i < 3; ++i) externName->AddWord(0);
     externName->AddByte(static_cast<uint8_t>(name.size()));
     externName->AddByte(0x01);
@@ -54,7 +53,7 @@ std::unique_ptr<TXLSBlob> AddinRecord(const std::u16string& name)
     externName->AddByte(0x1C);
     externName->AddByte(0x17);
 
-    auto record = NewRecord(kSupBook, 4);
+    auto record = NewRecord(rt::SupBook, 4);
     record->AddWord(0x0001);
     record->AddWord(0x3A01);
     record->Add(*externName);
@@ -63,7 +62,7 @@ std::unique_ptr<TXLSBlob> AddinRecord(const std::u16string& name)
 
 std::unique_ptr<TXLSBlob> OtherBookRecord(const TXLSSupBookItem& item)
 {
-    auto record = NewRecord(kSupBook, static_cast<uint16_t>(OtherBookBodySize(item)));
+    auto record = NewRecord(rt::SupBook, static_cast<uint16_t>(OtherBookBodySize(item)));
     record->AddWord(static_cast<uint16_t>(item.FSheets.size()));
     AddWideText(*record, item.FDocUrl);
     for (const auto& sheet : item.FSheets) AddWideText(*record, sheet);

@@ -1,12 +1,11 @@
 #include "cfb/replacing_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 namespace vandrilo {
 

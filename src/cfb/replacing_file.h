@@ -2,11 +2,10 @@
 
 #include "cfb/byte_sink.h"
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sys/types.h>
 #include <vector>
 
 namespace vandrilo {

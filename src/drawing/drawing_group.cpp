@@ -1,6 +1,7 @@
 #include "drawing/drawing_group.h"
 
 #include <vandrilo/xls_error.h>
+#include "biff/record_ids.h"
 #include "biff/record_split.h"
 #include "drawing/mso_header.h"
 
@@ -53,7 +54,7 @@ public:
                     FResult = xlsFailed;
                     break;
                 }
-                Open(xlsContinueRecordId);
+                Open(rt::Continue);
             }
             const auto count = static_cast<uint32_t>(std::min<size_t>(Data.size(), FRestRecSize));
             FData->AddBytes(Data.first(count));
@@ -134,7 +135,7 @@ int32_t TMSODrawingGroup::Store(const TAddRecord& AddRecord, uint16_t BiffRecSiz
 
     const uint32_t length = Size();
     TXLSBiffWriter writer(AddRecord, BiffRecSize);
-    writer.StartNewBiff(MsoDrawingGroupRecordId, length);
+    writer.StartNewBiff(rt::MsoDrawingGroup, length);
 
     TXLSBlob header(TMSOHeader::HeaderSize);
     AddMsoHeader(header, msoContainerVersion, 0, length - TMSOHeader::HeaderSize, msofbtDggContainer);

@@ -17,7 +17,6 @@ namespace vandrilo {
 // one MSODRAWINGGROUP record in the globals substream.
 class TMSODrawingGroup {
 public:
-    static constexpr uint16_t MsoDrawingGroupRecordId = 0x00EB;
 
     TMSODrawingGroup();
     TMSODrawingGroup(const TMSODrawingGroup&) = delete;

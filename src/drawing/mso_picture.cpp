@@ -1,11 +1,11 @@
 #include "drawing/mso_picture.h"
 
-#include <vandrilo/xls_error.h>
 #include <vandrilo/bitmap.h>
-#include "imaging/bmp_decoder.h"
+#include <vandrilo/xls_error.h>
 #include "drawing/md4.h"
-#include "imaging/metafile.h"
 #include "drawing/mso_header.h"
+#include "imaging/bmp_decoder.h"
+#include "imaging/metafile.h"
 #include "imaging/picture_size.h"
 #include "imaging/png_encoder.h"
 

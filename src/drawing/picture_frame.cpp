@@ -1,6 +1,7 @@
 #include "drawing/picture_frame.h"
 
 #include <vandrilo/xls_error.h>
+#include "biff/record_ids.h"
 #include "drawing/mso_header.h"
 
 namespace vandrilo {
@@ -105,7 +106,7 @@ int32_t TMSOShapePictureFrame::Store(TMsoDrawingWriter& Writer)
 
 void TMSOShapePictureFrame::WriteObj(TXLSBlob& Data) const
 {
-    Data.AddWord(ObjRecordId);
+    Data.AddWord(rt::Obj);
     Data.AddWord(ObjRecordSize - 4);
     Data.AddWord(ftCmo);
     Data.AddWord(ftCmoSize);

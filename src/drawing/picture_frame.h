@@ -91,7 +91,6 @@ class TMSOShapePictureFrame : public TMsoShapeContainer {
 public:
     // Bytes of the OBJ record, header included.
     static constexpr uint32_t ObjRecordSize = 42;
-    static constexpr uint16_t ObjRecordId = 0x005D;
     // Group booleans of a new, visible frame.
     static constexpr uint32_t DefaultGroupBooleans = 0x00080000;
 

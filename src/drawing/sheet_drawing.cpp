@@ -1,6 +1,8 @@
 #include "drawing/sheet_drawing.h"
 
+#include <vandrilo/shapes.h>
 #include <vandrilo/xls_error.h>
+#include "biff/record_ids.h"
 #include "biff/record_split.h"
 #include "biff/xls_blob_list.h"
 #include "drawing/drawing_group.h"
@@ -8,7 +10,6 @@
 #include "drawing/mso_picture.h"
 #include "drawing/picture_frame.h"
 #include "imaging/picture_size.h"
-#include <vandrilo/shapes.h>
 
 #include <algorithm>
 
@@ -39,7 +40,7 @@ void TMsoDrawingWriter::BeginDrawingRecord()
 {
     if (FData.DataLength() != 0)
         return;
-    FData.AddWord(MsoDrawingRecordId);
+    FData.AddWord(rt::MsoDrawing);
     FData.AddWord(0);
 }
 

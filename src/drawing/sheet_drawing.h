@@ -52,7 +52,6 @@ using TSetAutofilterShape = std::function<void(int32_t ARow, int32_t ACol, TMsoS
 // record. One buffer, sized for a whole record, serves every record.
 class TMsoDrawingWriter {
 public:
-    static constexpr uint16_t MsoDrawingRecordId = 0x00EC;
 
     TMsoDrawingWriter(TXLSBlobList& DataList, uint16_t BiffRecSize);
 

@@ -1,7 +1,8 @@
 #include "formats/font_list.h"
-#include "base/wide_string.h"
 
+#include "base/wide_string.h"
 #include "biff/biff_record.h"
+#include "biff/record_ids.h"
 #include "formats/hex_key.h"
 #include "formats/record_text.h"
 
@@ -27,7 +28,6 @@ constexpr TKeyField kFamily{18, 2};
 constexpr TKeyField kCharSet{20, 2};
 
 constexpr uint32_t kColorAutomaticField = 0x7FFF;
-constexpr uint16_t kFontRecord = 0x0031;
 
 // The key itself, or the default key when it is too short to hold the
 // fixed fields.
@@ -164,7 +164,7 @@ std::unique_ptr<TXLSBlob> TXLSFontList::GetFont(int32_t index, int32_t fileForma
     const std::size_t nameLength = biff5 ? ansiName.size() : name.size();
     const std::size_t nameBytes = biff5 ? ansiName.size() : 1 + 2 * name.size();
 
-    auto record = NewRecord(kFontRecord, static_cast<uint16_t>(15 + nameBytes));
+    auto record = NewRecord(rt::Font, static_cast<uint16_t>(15 + nameBytes));
     record->AddWord(static_cast<uint16_t>(ReadKeyField(key, kHeight)));
     // Bold is carried by the weight alone.
     record->AddWord(static_cast<uint16_t>((Flag(key, kItalic) ? 0x02 : 0) | (Flag(key, kStrikethrough) ? 0x08 : 0) |

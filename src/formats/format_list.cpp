@@ -1,6 +1,7 @@
 #include "formats/format_list.h"
 
 #include "biff/biff_record.h"
+#include "biff/record_ids.h"
 
 #include <algorithm>
 
@@ -10,7 +11,6 @@ using namespace xfkey;
 
 namespace {
 
-constexpr uint16_t kXFRecord = 0x00E0;
 constexpr int32_t kBuiltinXFs = 21;
 
 // The built-in XFs 0-20: the Normal style XF, 14 further style XFs, the
@@ -225,7 +225,7 @@ std::unique_ptr<TXLSBlob> TlxFormatList::GetXFBlob(int32_t index, int32_t fileFo
 
     if (fileFormat == 1) {
         const uint32_t orientation = rotation == 255 ? 1 : rotation > 135 ? 3 : rotation > 45 ? 2 : 0;
-        auto record = NewRecord(kXFRecord, 16);
+        auto record = NewRecord(rt::XF, 16);
         record->AddWord(font);
         record->AddWord(numFormat);
         record->AddWord(type);
@@ -237,7 +237,7 @@ std::unique_ptr<TXLSBlob> TlxFormatList::GetXFBlob(int32_t index, int32_t fileFo
         record->AddWord(static_cast<uint16_t>((border1 & 0x7F0000) >> 16 | (border1 & 0x3F800000) >> 16));
         return record;
     }
-    auto record = NewRecord(kXFRecord, 20);
+    auto record = NewRecord(rt::XF, 20);
     record->AddWord(font);
     record->AddWord(numFormat);
     record->AddWord(type);

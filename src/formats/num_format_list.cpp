@@ -1,14 +1,13 @@
 #include "formats/num_format_list.h"
-#include "base/wide_string.h"
 
+#include "base/wide_string.h"
 #include "biff/biff_record.h"
+#include "biff/record_ids.h"
 #include "formats/record_text.h"
 
 namespace vandrilo {
 
 namespace {
-
-constexpr uint16_t kFormatRecord = 0x041E;
 
 struct TBuiltinFormat {
     int32_t Index;
@@ -118,13 +117,13 @@ std::unique_ptr<TXLSBlob> TXLSNumFormatList::GetNumFormatBlob(int32_t index, int
     const std::u16string_view text = CutText(format);
     if (fileFormat == 1) {
         const std::string ansi = ToSystemCodePage(text, kMaxRecordText);
-        auto record = NewRecord(kFormatRecord, static_cast<uint16_t>(3 + ansi.size()));
+        auto record = NewRecord(rt::Format, static_cast<uint16_t>(3 + ansi.size()));
         record->AddWord(static_cast<uint16_t>(index));
         record->AddByte(static_cast<uint8_t>(ansi.size()));
         record->AddString(ansi);
         return record;
     }
-    auto record = NewRecord(kFormatRecord, static_cast<uint16_t>(5 + 2 * text.size()));
+    auto record = NewRecord(rt::Format, static_cast<uint16_t>(5 + 2 * text.size()));
     record->AddWord(static_cast<uint16_t>(index));
     record->AddWord(static_cast<uint16_t>(text.size()));
     record->AddByte(1); // uncompressed UTF-16

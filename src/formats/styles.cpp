@@ -1,7 +1,8 @@
 #include "formats/styles.h"
-#include "base/wide_string.h"
 
+#include "base/wide_string.h"
 #include "biff/biff_record.h"
+#include "biff/record_ids.h"
 #include "containers/xls_key_list.h"
 #include "formats/hex_key.h"
 #include "formats/record_text.h"
@@ -10,7 +11,6 @@ namespace vandrilo {
 
 namespace {
 
-constexpr uint16_t kStyleRecord = 0x0293;
 constexpr std::u16string_view kUserPrefix = u"XX";
 constexpr TKeyField kBuiltinNumber{1, 2};
 
@@ -49,7 +49,7 @@ std::unique_ptr<TXLSBlob> TXLSStyles::GetStyleBlob(int32_t index, int32_t fileFo
     const std::u16string_view key = style->FKey;
 
     if (!key.starts_with(kUserPrefix)) {
-        auto record = NewRecord(kStyleRecord, 4);
+        auto record = NewRecord(rt::Style, 4);
         record->AddWord(static_cast<uint16_t>(xf | 0x8000));
         record->AddByte(static_cast<uint8_t>(ReadKeyField(key, kBuiltinNumber)));
         record->AddByte(0xFF); // outline level: not an outline style
@@ -58,13 +58,13 @@ std::unique_ptr<TXLSBlob> TXLSStyles::GetStyleBlob(int32_t index, int32_t fileFo
     const std::u16string_view name = CutText(key.substr(kUserPrefix.size()));
     if (fileFormat == 1) {
         const std::string ansi = ToSystemCodePage(name, kMaxRecordText);
-        auto record = NewRecord(kStyleRecord, static_cast<uint16_t>(3 + ansi.size()));
+        auto record = NewRecord(rt::Style, static_cast<uint16_t>(3 + ansi.size()));
         record->AddWord(xf);
         record->AddByte(static_cast<uint8_t>(ansi.size()));
         record->AddString(ansi);
         return record;
     }
-    auto record = NewRecord(kStyleRecord, static_cast<uint16_t>(5 + 2 * name.size()));
+    auto record = NewRecord(rt::Style, static_cast<uint16_t>(5 + 2 * name.size()));
     record->AddWord(xf);
     record->AddWord(static_cast<uint16_t>(name.size()));
     record->AddByte(1); // uncompressed UTF-16

@@ -1,7 +1,7 @@
 #include "imaging/emf_player.h"
 
-#include "base/wide_string.h"
 #include <vandrilo/xls_error.h>
+#include "base/wide_string.h"
 #include "imaging/metafile_canvas.h"
 #include "imaging/metafile_dib.h"
 #include "imaging/metafile_records.h"

@@ -2,9 +2,8 @@
 
 #include <vandrilo/xls_error.h>
 
-#include <cairo/cairo.h>
-
 #include <algorithm>
+#include <cairo/cairo.h>
 #include <cmath>
 #include <numbers>
 

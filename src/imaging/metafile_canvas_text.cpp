@@ -1,13 +1,11 @@
 // Text output of the metafile canvas: fonts through cairo's toy text
 // interface (fontconfig picks the nearest installed face), GDI alignment,
 // background and per-character advances.
+#include "base/wide_string.h"
 #include "imaging/metafile_canvas.h"
 
-#include "base/wide_string.h"
-
-#include <cairo/cairo.h>
-
 #include <algorithm>
+#include <cairo/cairo.h>
 #include <cmath>
 #include <numbers>
 

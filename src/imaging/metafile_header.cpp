@@ -1,7 +1,7 @@
 #include "imaging/metafile_header.h"
 
-#include <vandrilo/xls_error.h>
 #include <vandrilo/bitmap.h>
+#include <vandrilo/xls_error.h>
 #include "imaging/metafile_records.h"
 
 #include <cmath>

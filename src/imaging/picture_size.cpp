@@ -1,7 +1,7 @@
 #include "imaging/picture_size.h"
 
-#include <vandrilo/xls_error.h>
 #include <vandrilo/bitmap.h>
+#include <vandrilo/xls_error.h>
 
 #include <algorithm>
 #include <fstream>

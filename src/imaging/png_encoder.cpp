@@ -2,10 +2,9 @@
 
 #include <vandrilo/xls_error.h>
 
-#include <png.h>
-
 #include <cstring>
 #include <new>
+#include <png.h>
 #include <string>
 
 namespace vandrilo {

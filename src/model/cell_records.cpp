@@ -1,18 +1,19 @@
 // The sheet's body: ROW records, cell records and DBCELL records in blocks
 // of 32 rows, written in one pass over the cell storage in row and column
 // order. Runs of RK numbers and of blanks become MULRK and MULBLANK records.
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include "base/wide_string.h"
 #include "biff/biff_record.h"
 #include "biff/db_cell.h"
+#include "biff/record_ids.h"
 #include "biff/rk_number.h"
 #include "biff/string_table.h"
 #include "biff/xls_blob_list.h"
 #include "formats/format_list.h"
 #include "formats/num_format_list.h"
-#include "base/wide_string.h"
 #include "model/cell_heap.h"
 #include "model/row_info.h"
-#include <vandrilo/workbook.h>
-#include <vandrilo/worksheet.h>
 
 #include <optional>
 #include <vector>
@@ -21,16 +22,6 @@ namespace vandrilo {
 
 namespace {
 
-constexpr uint16_t kRow = 0x0208;
-constexpr uint16_t kBlank = 0x0201;
-constexpr uint16_t kMulBlank = 0x00BE;
-constexpr uint16_t kNumber = 0x0203;
-constexpr uint16_t kRK = 0x027E;
-constexpr uint16_t kMulRK = 0x00BD;
-constexpr uint16_t kLabelSST = 0x00FD;
-constexpr uint16_t kLabel = 0x0204;
-constexpr uint16_t kBoolErr = 0x0205;
-constexpr uint16_t kMergedCells = 0x00E5;
 // Serial number of 1 January 1904 in the 1900 date system.
 constexpr double k1904Offset = 1462;
 
@@ -92,7 +83,7 @@ private:
         if (level - 1 > FRows.MaxOutlineLevel())
             FRows.SetMaxOutlineLevel(static_cast<uint8_t>(level - 1));
 
-        auto record = NewRecord(kRow, 16);
+        auto record = NewRecord(rt::Row, 16);
         record->AddWord(static_cast<uint16_t>(row));
         record->AddWord(static_cast<uint16_t>(std::max(info.FMinCol, 0)));
         record->AddWord(static_cast<uint16_t>(info.FMaxCol + 1));
@@ -190,7 +181,7 @@ private:
     void WriteNumber(int32_t row, int32_t col, int32_t format, double value)
     {
         if (!Dimension(row, col)) return;
-        auto record = NewRecord(kNumber, 14);
+        auto record = NewRecord(rt::Number, 14);
         record->AddWord(static_cast<uint16_t>(row));
         record->AddWord(static_cast<uint16_t>(col));
         record->AddWord(XF(format));
@@ -201,7 +192,7 @@ private:
     void WriteBlank(int32_t row, int32_t col, uint16_t xf)
     {
         if (!Dimension(row, col)) return;
-        auto record = NewRecord(kBlank, 6);
+        auto record = NewRecord(rt::Blank, 6);
         record->AddWord(static_cast<uint16_t>(row));
         record->AddWord(static_cast<uint16_t>(col));
         record->AddWord(xf);
@@ -211,7 +202,7 @@ private:
     void WriteBoolean(int32_t row, int32_t col, const TXLSCellRef& cell)
     {
         if (!Dimension(row, col)) return;
-        auto record = NewRecord(kBoolErr, 8);
+        auto record = NewRecord(rt::BoolErr, 8);
         record->AddWord(static_cast<uint16_t>(row));
         record->AddWord(static_cast<uint16_t>(col));
         record->AddWord(XF(cell.XFIndex()));
@@ -224,7 +215,7 @@ private:
     {
         if (!FStrings || !Dimension(row, col)) return;
         if (!FBiff5) {
-            auto record = NewRecord(kLabelSST, 10);
+            auto record = NewRecord(rt::LabelSST, 10);
             record->AddWord(static_cast<uint16_t>(row));
             record->AddWord(static_cast<uint16_t>(col));
             record->AddWord(XF(cell.XFIndex()));
@@ -241,7 +232,7 @@ private:
             text.push_back(value[i] == u'\n' ? u'\r' : value[i]);
         }
         const std::string narrow = ToSystemCodePage(text, 255);
-        auto record = NewRecord(kLabel, static_cast<uint16_t>(8 + narrow.size()));
+        auto record = NewRecord(rt::Label, static_cast<uint16_t>(8 + narrow.size()));
         record->AddWord(static_cast<uint16_t>(row));
         record->AddWord(static_cast<uint16_t>(col));
         record->AddWord(XF(cell.XFIndex()));
@@ -263,7 +254,7 @@ private:
                 if (xf != 0) WriteBlank(r, c, xf);
             }
         }
-        auto record = NewRecord(kMergedCells, 10);
+        auto record = NewRecord(rt::MergedCells, 10);
         record->AddWord(1);
         record->AddWord(static_cast<uint16_t>(row));
         record->AddWord(static_cast<uint16_t>(lastRow));
@@ -297,7 +288,7 @@ private:
         const int32_t row = FNumberRow, first = FNumberFirstCol;
         if (count == 1) {
             if (Dimension(row, first)) {
-                auto record = NewRecord(kRK, 10);
+                auto record = NewRecord(rt::RK, 10);
                 record->AddWord(static_cast<uint16_t>(row));
                 record->AddWord(static_cast<uint16_t>(first));
                 record->AddWord(FNumbers[0].xf);
@@ -306,7 +297,7 @@ private:
             }
         } else {
             for (int32_t k = 0; k < count; ++k) Dimension(row, first + k);
-            auto record = NewRecord(kMulRK, static_cast<uint16_t>(6 + 6 * count));
+            auto record = NewRecord(rt::MulRK, static_cast<uint16_t>(6 + 6 * count));
             record->AddWord(static_cast<uint16_t>(row));
             record->AddWord(static_cast<uint16_t>(first));
             for (const auto& [xf, rk] : FNumbers) {
@@ -328,7 +319,7 @@ private:
             if (FBlanks[0] != 0) WriteBlank(row, first, FBlanks[0]);
         } else {
             for (int32_t k = 0; k < count; ++k) Dimension(row, first + k);
-            auto record = NewRecord(kMulBlank, static_cast<uint16_t>(6 + 2 * count));
+            auto record = NewRecord(rt::MulBlank, static_cast<uint16_t>(6 + 2 * count));
             record->AddWord(static_cast<uint16_t>(row));
             record->AddWord(static_cast<uint16_t>(first));
             for (const uint16_t xf : FBlanks) record->AddWord(xf);

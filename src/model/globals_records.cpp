@@ -2,42 +2,23 @@
 // formatting tables, the palette, the shared strings and the BOUNDSHEET
 // records in DataList; the external references, names, drawing group and
 // EOF in DataList2.
-#include "base/wide_string.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 #include <vandrilo/xls_error.h>
+#include "base/wide_string.h"
 #include "biff/biff_record.h"
 #include "biff/extern_sheet.h"
 #include "biff/names.h"
+#include "biff/record_ids.h"
 #include "biff/string_table.h"
 #include "biff/xls_blob_list.h"
 #include "drawing/drawing_group.h"
 #include "formats/format_list.h"
-#include <vandrilo/workbook.h>
-#include <vandrilo/worksheet.h>
-#include <vandrilo/worksheets.h>
 
 namespace vandrilo {
 
 namespace {
-
-constexpr uint16_t kBOF = 0x0809;
-constexpr uint16_t kEOF = 0x000A;
-constexpr uint16_t kCodePage = 0x0042;
-constexpr uint16_t kDSF = 0x0161;
-constexpr uint16_t kExternCount = 0x0016;
-constexpr uint16_t kExternSheet = 0x0017;
-constexpr uint16_t kWindow1 = 0x003D;
-constexpr uint16_t kBackup = 0x0040;
-constexpr uint16_t kDateMode = 0x0022;
-constexpr uint16_t kPrecision = 0x000E;
-constexpr uint16_t kRefMode = 0x000F;
-constexpr uint16_t kFnGroupCount = 0x009C;
-constexpr uint16_t kProtect = 0x0012;
-constexpr uint16_t kPassword = 0x0013;
-constexpr uint16_t kBookBool = 0x00DA;
-constexpr uint16_t kPalette = 0x0092;
-constexpr uint16_t kCountry = 0x008C;
-constexpr uint16_t kRecalcId = 0x01C1;
-constexpr uint16_t kBoundSheet = 0x0085;
 
 } // namespace
 
@@ -50,9 +31,9 @@ int32_t TXLSWorkbook::StoreGlobals()
         if (result == xlsOK && record) result = AddRecord(list, std::move(record));
     };
 
-    add(BofRecord(0x0005));
-    add(WordRecord(kCodePage, biff5 ? FCodePage : 1200));
-    if (FFileFormat == xlExcel97) add(WordRecord(kDSF, 0));
+    add(BofRecord(rt::BofGlobals));
+    add(WordRecord(rt::CodePage, biff5 ? FCodePage : 1200));
+    if (FFileFormat == xlExcel97) add(WordRecord(rt::DSF, 0));
     if (biff5) {
         // BIFF5 names its sheets for formulas right here.
         if (result == xlsOK)
@@ -62,7 +43,7 @@ int32_t TXLSWorkbook::StoreGlobals()
     }
     {
         const IXLSWorksheet* active = FWorkSheets->ActiveSheet();
-        auto record = NewRecord(kWindow1, 18);
+        auto record = NewRecord(rt::Window1, 18);
         record->AddWord(0);
         record->AddWord(0);
         record->AddWord(0x25BC);
@@ -74,16 +55,16 @@ int32_t TXLSWorkbook::StoreGlobals()
         record->AddWord(0x0258);
         add(std::move(record));
     }
-    add(WordRecord(kBackup, 0));
-    add(WordRecord(kDateMode, F1904 ? 1 : 0));
-    add(WordRecord(kPrecision, 1));
-    add(WordRecord(kRefMode, static_cast<uint16_t>(FReferenceStyle)));
-    if (FFileFormat == xlExcel97) add(WordRecord(kFnGroupCount, 14));
+    add(WordRecord(rt::Backup, 0));
+    add(WordRecord(rt::DateMode, F1904 ? 1 : 0));
+    add(WordRecord(rt::Precision, 1));
+    add(WordRecord(rt::RefMode, static_cast<uint16_t>(FReferenceStyle)));
+    if (FFileFormat == xlExcel97) add(WordRecord(rt::FnGroupCount, 14));
     if (FProtect.FProtected) {
-        add(WordRecord(kProtect, 1));
-        add(WordRecord(kPassword, FProtect.FEncodedPassword));
+        add(WordRecord(rt::Protect, 1));
+        add(WordRecord(rt::Password, FProtect.FEncodedPassword));
     }
-    add(WordRecord(kBookBool, 0));
+    add(WordRecord(rt::BookBool, 0));
     // The formatting tables; indexes that yield no record are skipped.
     const TXLSFontList& fonts = FXFList->Fonts();
     for (int32_t k = 0; k < fonts.ReferredCount(); ++k) add(fonts.GetFont(k, FFileFormat));
@@ -94,18 +75,18 @@ int32_t TXLSWorkbook::StoreGlobals()
     const TXLSStyles& styles = FXFList->Styles();
     for (int32_t k = 0; k < styles.ListSize(); ++k) add(styles.GetStyleBlob(k, FFileFormat));
     {
-        auto record = NewRecord(kPalette, 226);
+        auto record = NewRecord(rt::Palette, 226);
         record->AddWord(56);
         for (size_t entry = 8; entry < FPalette.size(); ++entry)
             for (const uint8_t byte : FPalette[entry]) record->AddByte(byte);
         add(std::move(record));
     }
     if (FFileFormat == xlExcel97) {
-        auto country = NewRecord(kCountry, 4);
+        auto country = NewRecord(rt::Country, 4);
         country->AddWord(1);
         country->AddWord(1);
         add(std::move(country));
-        auto recalc = NewRecord(kRecalcId, 8);
+        auto recalc = NewRecord(rt::RecalcId, 8);
         recalc->AddLong(0x000001C1);
         recalc->AddLong(0x00FFFFFF);
         add(std::move(recalc));
@@ -125,14 +106,14 @@ int32_t TXLSWorkbook::StoreGlobals()
         if (result == xlsOK) result = StoreNames(list2);
     }
     if (result == xlsOK && FFileFormat >= xlExcel97) result = StoreDrawingGroup(list2);
-    if (result == xlsOK) result = AddRecord(list2, NewRecord(kEOF, 0));
+    if (result == xlsOK) result = AddRecord(list2, NewRecord(rt::Eof, 0));
     return result;
 }
 
 std::unique_ptr<TXLSBlob> TXLSWorkbook::BofRecord(uint16_t substreamType) const
 {
     const bool biff5 = FFileFormat == xlExcel5;
-    auto record = NewRecord(kBOF, biff5 ? 8 : 16);
+    auto record = NewRecord(rt::BOF, biff5 ? 8 : 16);
     record->AddWord(FBiffVersion);
     record->AddWord(substreamType);
     record->AddWord(biff5 ? 0x096C : 0x18AF);
@@ -148,24 +129,24 @@ int32_t TXLSWorkbook::StoreBiff5ExternSheets(
     int32_t selfPosition, const std::function<int32_t(std::unique_ptr<TXLSBlob>)>& add) const
 {
     int32_t result =
-        add(WordRecord(kExternCount, static_cast<uint16_t>(FWorkSheets->Count() + 1)));
+        add(WordRecord(rt::ExternCount, static_cast<uint16_t>(FWorkSheets->Count() + 1)));
     for (int32_t k = 1; result == xlsOK && k <= FWorkSheets->Count(); ++k) {
         if (k == selfPosition) {
-            auto record = NewRecord(kExternSheet, 2);
+            auto record = NewRecord(rt::ExternSheet, 2);
             record->AddByte(1);
             record->AddByte(2);
             result = add(std::move(record));
             continue;
         }
         const std::string name = ToSystemCodePage(FWorkSheets->Get(k)->Name(), 255);
-        auto record = NewRecord(kExternSheet, static_cast<uint16_t>(2 + name.size()));
+        auto record = NewRecord(rt::ExternSheet, static_cast<uint16_t>(2 + name.size()));
         record->AddByte(static_cast<uint8_t>(name.size()));
         record->AddByte(3);
         record->AddString(name);
         result = add(std::move(record));
     }
     if (result != xlsOK) return result;
-    auto self = NewRecord(kExternSheet, 2);
+    auto self = NewRecord(rt::ExternSheet, 2);
     self->AddByte(1);
     self->AddByte(4);
     return add(std::move(self));
@@ -207,14 +188,14 @@ int32_t TXLSWorkbook::StoreBoundSheets()
         std::unique_ptr<TXLSBlob> record;
         if (biff5) {
             const std::string narrow = ToSystemCodePage(name, 255);
-            record = NewRecord(kBoundSheet, static_cast<uint16_t>(7 + narrow.size()));
+            record = NewRecord(rt::BoundSheet, static_cast<uint16_t>(7 + narrow.size()));
             record->AddLong(sheet.FOffset);
             record->AddByte(sheet.FVisible);
             record->AddByte(0);
             record->AddByte(static_cast<uint8_t>(narrow.size()));
             record->AddString(narrow);
         } else {
-            record = NewRecord(kBoundSheet, static_cast<uint16_t>(8 + 2 * name.size()));
+            record = NewRecord(rt::BoundSheet, static_cast<uint16_t>(8 + 2 * name.size()));
             record->AddLong(sheet.FOffset);
             record->AddByte(sheet.FVisible);
             record->AddByte(0);

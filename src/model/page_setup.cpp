@@ -1,10 +1,10 @@
 #include <vandrilo/page_setup.h>
 
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
 #include "base/wide_string.h"
 #include "biff/extern_sheet.h"
 #include "model/a1_reference.h"
-#include <vandrilo/workbook.h>
-#include <vandrilo/worksheet.h>
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include <vandrilo/picture_workbook.h>
 
-#include <vandrilo/xls_error.h>
-#include "imaging/picture_size.h"
 #include <vandrilo/shapes.h>
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
 #include <vandrilo/worksheets.h>
+#include <vandrilo/xls_error.h>
+#include "imaging/picture_size.h"
 
 #include <fstream>
 

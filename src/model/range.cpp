@@ -1,5 +1,7 @@
 #include <vandrilo/range.h>
 
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
 #include <vandrilo/xls_error.h>
 #include "formats/format_list.h"
 #include "formats/num_format_list.h"
@@ -7,12 +9,9 @@
 #include "model/cell_heap.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
-#include <vandrilo/workbook.h>
-#include <vandrilo/worksheet.h>
-
-#include <vector>
 
 #include <algorithm>
+#include <vector>
 
 namespace vandrilo {
 

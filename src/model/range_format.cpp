@@ -1,14 +1,13 @@
 #include <vandrilo/range_format.h>
 
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
 #include "formats/format_attributes.h"
-
 #include "formats/format_list.h"
 #include "model/a1_reference.h"
 #include "model/cell_heap.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
-#include <vandrilo/workbook.h>
-#include <vandrilo/worksheet.h>
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,11 @@
 // compound document; the save driver builds every record in memory, works
 // out where each sheet's BOF will stand, and only then writes the stream in
 // one sequential pass.
-#include "base/wide_string.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 #include <vandrilo/xls_error.h>
+#include "base/wide_string.h"
 #include "biff/extern_sheet.h"
 #include "biff/record_split.h"
 #include "biff/string_table.h"
@@ -12,9 +15,6 @@
 #include "drawing/drawing_group.h"
 #include "drawing/sheet_drawing.h"
 #include "formats/format_list.h"
-#include <vandrilo/workbook.h>
-#include <vandrilo/worksheet.h>
-#include <vandrilo/worksheets.h>
 
 #include <filesystem>
 #include <ostream>

@@ -2,10 +2,10 @@
 // and its anchor in cells plus fractions of cells; the sheet translates
 // between the two from its column widths and row heights. Hidden columns
 // and rows have no extent.
+#include <vandrilo/worksheet.h>
 #include "model/a1_reference.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
-#include <vandrilo/worksheet.h>
 
 #include <cmath>
 

@@ -3,9 +3,13 @@
 // EOF. The lists are filled body first, because INDEX holds the absolute
 // positions of the body's DBCELL records and can only be built once the
 // header in front of the body is complete.
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 #include "base/wide_string.h"
 #include "biff/biff_record.h"
 #include "biff/db_cell.h"
+#include "biff/record_ids.h"
 #include "biff/record_split.h"
 #include "biff/xls_blob_list.h"
 #include "drawing/sheet_drawing.h"
@@ -13,53 +17,12 @@
 #include "model/a1_reference.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
-#include <vandrilo/workbook.h>
-#include <vandrilo/worksheet.h>
-#include <vandrilo/worksheets.h>
 
 #include <cmath>
 
 namespace vandrilo {
 
 namespace {
-
-constexpr uint16_t kEOF = 0x000A;
-constexpr uint16_t kCalcMode = 0x000D;
-constexpr uint16_t kCalcCount = 0x000C;
-constexpr uint16_t kRefMode = 0x000F;
-constexpr uint16_t kIteration = 0x0011;
-constexpr uint16_t kDelta = 0x0010;
-constexpr uint16_t kSaveRecalc = 0x005F;
-constexpr uint16_t kDefColWidth = 0x0055;
-constexpr uint16_t kColInfo = 0x007D;
-constexpr uint16_t kDefaultRowHeight = 0x0225;
-constexpr uint16_t kPrintHeaders = 0x002A;
-constexpr uint16_t kPrintGridlines = 0x002B;
-constexpr uint16_t kGridSet = 0x0082;
-constexpr uint16_t kGuts = 0x0080;
-constexpr uint16_t kWsBool = 0x0081;
-constexpr uint16_t kHorizontalPageBreaks = 0x001B;
-constexpr uint16_t kVerticalPageBreaks = 0x001A;
-constexpr uint16_t kSetup = 0x00A1;
-constexpr uint16_t kProtect = 0x0012;
-constexpr uint16_t kScenProtect = 0x00DD;
-constexpr uint16_t kObjProtect = 0x0063;
-constexpr uint16_t kPassword = 0x0013;
-constexpr uint16_t kDimensions = 0x0200;
-constexpr uint16_t kBottomMargin = 0x0029;
-constexpr uint16_t kTopMargin = 0x0028;
-constexpr uint16_t kRightMargin = 0x0027;
-constexpr uint16_t kLeftMargin = 0x0026;
-constexpr uint16_t kVCenter = 0x0084;
-constexpr uint16_t kHCenter = 0x0083;
-constexpr uint16_t kFooter = 0x0015;
-constexpr uint16_t kHeader = 0x0014;
-constexpr uint16_t kWindow2 = 0x023E;
-constexpr uint16_t kScl = 0x00A0;
-constexpr uint16_t kPane = 0x0041;
-constexpr uint16_t kSelection = 0x001D;
-constexpr uint16_t kStandardWidth = 0x0099;
-constexpr uint16_t kFeatHeadr = 0x0867;
 
 bool IsBiff5(const TXLSWorkbook& book) { return book.FileFormat() == 1; }
 
@@ -191,17 +154,17 @@ int32_t IXLSWorksheet::StoreHeader()
         if (result == 1) result = AddRecord(std::move(record), list);
     };
 
-    add(WordRecord(kCalcMode, 1));
-    add(WordRecord(kCalcCount, 100));
-    add(WordRecord(kRefMode, 1));
-    add(WordRecord(kIteration, 0));
-    add(DoubleRecord(kDelta, 0.001));
-    add(WordRecord(kSaveRecalc, 1));
-    add(WordRecord(kDefColWidth, 8));
+    add(WordRecord(rt::CalcMode, 1));
+    add(WordRecord(rt::CalcCount, 100));
+    add(WordRecord(rt::RefMode, 1));
+    add(WordRecord(rt::Iteration, 0));
+    add(DoubleRecord(rt::Delta, 0.001));
+    add(WordRecord(rt::SaveRecalc, 1));
+    add(WordRecord(rt::DefColWidth, 8));
     if (result == 1) result = AddColInfoRecords();
     {
         const TXLSRowInfo& defaults = FRowInfo->DefaultRowInfo();
-        auto record = NewRecord(kDefaultRowHeight, 4);
+        auto record = NewRecord(rt::DefaultRowHeight, 4);
         record->AddWord(0);
         record->AddWord(defaults.FHeightSet ? defaults.FHeight : 255);
         add(std::move(record));
@@ -209,13 +172,13 @@ int32_t IXLSWorksheet::StoreHeader()
     if (biff5 && result == 1)
         result = FWorkbook->StoreBiff5ExternSheets(
             FIndex, [&](std::unique_ptr<TXLSBlob> record) { return AddRecord(std::move(record), list); });
-    add(WordRecord(kPrintHeaders, setup.PrintHeadings() ? 1 : 0));
-    add(WordRecord(kPrintGridlines, setup.PrintGridlines() ? 1 : 0));
-    add(WordRecord(kGridSet, setup.PrintGridlines() ? 0 : 1));
+    add(WordRecord(rt::PrintHeaders, setup.PrintHeadings() ? 1 : 0));
+    add(WordRecord(rt::PrintGridlines, setup.PrintGridlines() ? 1 : 0));
+    add(WordRecord(rt::GridSet, setup.PrintGridlines() ? 0 : 1));
     {
         const uint16_t rowLevel = FRowInfo->MaxOutlineLevel();
         const uint16_t colLevel = FColumnInfo->MaxOutlineLevel();
-        auto record = NewRecord(kGuts, 8);
+        auto record = NewRecord(rt::Guts, 8);
         record->AddWord(static_cast<uint16_t>(rowLevel * 29));
         record->AddWord(static_cast<uint16_t>(colLevel * 29));
         record->AddWord(rowLevel == 0 ? 0 : static_cast<uint16_t>(rowLevel + 1));
@@ -227,10 +190,10 @@ int32_t IXLSWorksheet::StoreHeader()
         uint16_t options = outline.SummaryRow() == 1 ? 0x0441 : 0x0401;
         if (outline.SummaryColumn() == 1) options += 0x0080;
         if (setup.FIsFitToPages) options += 0x0100;
-        add(WordRecord(kWsBool, options));
+        add(WordRecord(rt::WsBool, options));
     }
-    for (const auto& [breaks, id] : {std::pair{&FHPageBreaks, kHorizontalPageBreaks},
-                                     std::pair{&FVPageBreaks, kVerticalPageBreaks}}) {
+    for (const auto& [breaks, id] : {std::pair{&FHPageBreaks, rt::HorizontalPageBreaks},
+                                     std::pair{&FVPageBreaks, rt::VerticalPageBreaks}}) {
         const auto& positions = breaks->Positions();
         if (positions.empty()) continue;
         const size_t count = std::min<size_t>(positions.size(), biff5 ? 1000 : 1026);
@@ -240,12 +203,12 @@ int32_t IXLSWorksheet::StoreHeader()
             record->AddWord(positions[k]);
             if (biff5) continue;
             record->AddWord(0);
-            record->AddWord(id == kHorizontalPageBreaks ? kMaxCol : 0xFFFF);
+            record->AddWord(id == rt::HorizontalPageBreaks ? kMaxCol : 0xFFFF);
         }
         add(std::move(record));
     }
     {
-        auto record = NewRecord(kSetup, 34);
+        auto record = NewRecord(rt::Setup, 34);
         record->AddWord(setup.FPaperSize);
         record->AddWord(setup.FZoom);
         record->AddWord(1);
@@ -260,13 +223,13 @@ int32_t IXLSWorksheet::StoreHeader()
         add(std::move(record));
     }
     if (FProtect.FProtected) {
-        add(WordRecord(kProtect, 1));
-        add(WordRecord(kScenProtect, 1));
-        add(WordRecord(kObjProtect, (FProtect.FOptions & 1) == 0 ? 1 : 0));
-        add(WordRecord(kPassword, FProtect.FEncodedPassword));
+        add(WordRecord(rt::Protect, 1));
+        add(WordRecord(rt::ScenProtect, 1));
+        add(WordRecord(rt::ObjProtect, (FProtect.FOptions & 1) == 0 ? 1 : 0));
+        add(WordRecord(rt::Password, FProtect.FEncodedPassword));
     }
     {
-        auto record = NewRecord(kDimensions, biff5 ? 10 : 14);
+        auto record = NewRecord(rt::Dimensions, biff5 ? 10 : 14);
         const bool any = FDimChanged;
         const uint32_t firstRow = any ? static_cast<uint32_t>(FDimRowMin) : 0;
         const uint32_t lastRow = any ? static_cast<uint32_t>(FDimRowMax + 1) : 0;
@@ -308,7 +271,7 @@ int32_t IXLSWorksheet::AddColInfoRecords()
         }
         if (first->FOutlineLevel > columns.MaxOutlineLevel())
             columns.SetMaxOutlineLevel(first->FOutlineLevel);
-        auto record = NewRecord(kColInfo, 12);
+        auto record = NewRecord(rt::ColInfo, 12);
         record->AddWord(static_cast<uint16_t>(col));
         record->AddWord(static_cast<uint16_t>(last == kMaxCol && last > col ? 256 : last));
         record->AddWord(first->FWidth);
@@ -324,7 +287,7 @@ int32_t IXLSWorksheet::AddColInfoRecords()
 
 int32_t IXLSWorksheet::StorePreHeader()
 {
-    int32_t result = AddRecord(FWorkbook->BofRecord(0x0010), *FDataPreHeader);
+    int32_t result = AddRecord(FWorkbook->BofRecord(rt::BofWorksheet), *FDataPreHeader);
     if (result != 1) return result;
     // The body starts after the BOF, the INDEX itself and the header.
     const int32_t format = FWorkbook->FileFormat();
@@ -343,17 +306,17 @@ int32_t IXLSWorksheet::StoreFooter()
         if (result == 1) result = AddRecord(std::move(record), list);
     };
 
-    add(DoubleRecord(kBottomMargin, setup.BottomMargin()));
-    add(DoubleRecord(kTopMargin, setup.TopMargin()));
-    add(DoubleRecord(kRightMargin, setup.RightMargin()));
-    add(DoubleRecord(kLeftMargin, setup.LeftMargin()));
-    add(WordRecord(kVCenter, setup.CenterVertically() ? 1 : 0));
-    add(WordRecord(kHCenter, setup.CenterHorizontally() ? 1 : 0));
+    add(DoubleRecord(rt::BottomMargin, setup.BottomMargin()));
+    add(DoubleRecord(rt::TopMargin, setup.TopMargin()));
+    add(DoubleRecord(rt::RightMargin, setup.RightMargin()));
+    add(DoubleRecord(rt::LeftMargin, setup.LeftMargin()));
+    add(WordRecord(rt::VCenter, setup.CenterVertically() ? 1 : 0));
+    add(WordRecord(rt::HCenter, setup.CenterHorizontally() ? 1 : 0));
     add(HeaderFooterRecord(
-        kFooter, HeaderFooterText(setup.LeftFooter(), setup.CenterFooter(), setup.RightFooter()),
+        rt::Footer, HeaderFooterText(setup.LeftFooter(), setup.CenterFooter(), setup.RightFooter()),
         biff5));
     add(HeaderFooterRecord(
-        kHeader, HeaderFooterText(setup.LeftHeader(), setup.CenterHeader(), setup.RightHeader()),
+        rt::Header, HeaderFooterText(setup.LeftHeader(), setup.CenterHeader(), setup.RightHeader()),
         biff5));
     {
         uint16_t options = 0x0004 | 0x0020 | 0x0080;
@@ -366,7 +329,7 @@ int32_t IXLSWorksheet::StoreFooter()
         const auto firstShown = [](int32_t scroll, int32_t visible) {
             return scroll > visible ? scroll : (scroll == 0 ? 0 : visible);
         };
-        auto record = NewRecord(kWindow2, biff5 ? 10 : 18);
+        auto record = NewRecord(rt::Window2, biff5 ? 10 : 18);
         record->AddWord(options);
         record->AddWord(static_cast<uint16_t>(firstShown(FScrollRow, FRowInfo->FirstVisibleRow())));
         record->AddWord(static_cast<uint16_t>(firstShown(FScrollColumn, FColumnInfo->FirstVisibleColumn())));
@@ -380,7 +343,7 @@ int32_t IXLSWorksheet::StoreFooter()
         add(std::move(record));
     }
     if (FZoom != 100) {
-        auto record = NewRecord(kScl, 4);
+        auto record = NewRecord(rt::Scl, 4);
         record->AddWord(static_cast<uint16_t>(FZoom));
         record->AddWord(100);
         add(std::move(record));
@@ -388,7 +351,7 @@ int32_t IXLSWorksheet::StoreFooter()
     if (FPanes) add(PaneRecord());
     {
         const TXLSRange& selection = *FSelection;
-        auto record = NewRecord(kSelection, 15);
+        auto record = NewRecord(rt::Selection, 15);
         record->AddByte(static_cast<uint8_t>(FActivePane));
         record->AddWord(static_cast<uint16_t>(selection.FirstRow()));
         record->AddWord(static_cast<uint16_t>(selection.FirstCol()));
@@ -401,10 +364,10 @@ int32_t IXLSWorksheet::StoreFooter()
         add(std::move(record));
     }
     const uint16_t standardWidth = FColumnInfo->DefaultColInfo().FWidth;
-    if (standardWidth != 2340) add(WordRecord(kStandardWidth, standardWidth));
+    if (standardWidth != 2340) add(WordRecord(rt::StandardWidth, standardWidth));
     if (!biff5 && FProtect.FProtected) {
-        auto record = NewRecord(kFeatHeadr, 23);
-        record->AddWord(kFeatHeadr);
+        auto record = NewRecord(rt::FeatHeadr, 23);
+        record->AddWord(rt::FeatHeadr);
         for (int k = 0; k < 10; ++k) record->AddByte(0);
         record->AddWord(2);
         record->AddByte(1);
@@ -413,7 +376,7 @@ int32_t IXLSWorksheet::StoreFooter()
         record->AddWord(0);
         add(std::move(record));
     }
-    add(NewRecord(kEOF, 0));
+    add(NewRecord(rt::Eof, 0));
     return result;
 }
 
@@ -435,7 +398,7 @@ std::unique_ptr<TXLSBlob> IXLSWorksheet::PaneRecord()
         }
     }
     FActivePane = x != 0 && y != 0 ? 0 : (x != 0 ? 1 : (y != 0 ? 2 : 3));
-    auto record = NewRecord(kPane, 10);
+    auto record = NewRecord(rt::Pane, 10);
     record->AddWord(static_cast<uint16_t>(x));
     record->AddWord(static_cast<uint16_t>(y));
     record->AddWord(static_cast<uint16_t>(topRow));

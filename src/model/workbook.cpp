@@ -1,16 +1,16 @@
 #include <vandrilo/workbook.h>
 
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 #include "base/wide_string.h"
+#include "biff/db_cell.h"
 #include "biff/extern_sheet.h"
 #include "biff/names.h"
 #include "biff/string_table.h"
 #include "biff/xls_blob_list.h"
 #include "drawing/drawing_group.h"
-#include "biff/db_cell.h"
 #include "formats/format_list.h"
 #include "model/cell_heap.h"
-#include <vandrilo/worksheet.h>
-#include <vandrilo/worksheets.h>
 
 namespace vandrilo {
 

@@ -1,18 +1,18 @@
 #include <vandrilo/worksheet.h>
 
+#include <vandrilo/range_format.h>
+#include <vandrilo/shapes.h>
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheets.h>
 #include "base/wide_string.h"
 #include "biff/db_cell.h"
 #include "biff/xls_blob_list.h"
 #include "drawing/sheet_drawing.h"
-#include <vandrilo/shapes.h>
 #include "formats/format_list.h"
 #include "model/a1_reference.h"
 #include "model/cell_heap.h"
 #include "model/column_info.h"
-#include <vandrilo/range_format.h>
 #include "model/row_info.h"
-#include <vandrilo/workbook.h>
-#include <vandrilo/worksheets.h>
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include <vandrilo/worksheets.h>
 
-#include "base/wide_string.h"
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
+#include "base/wide_string.h"
 
 namespace vandrilo {
 

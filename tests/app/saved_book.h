@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-
 #include <algorithm>
 #include <optional>
 #include <string>

@@ -1,11 +1,9 @@
 #include "biff/extern_sheet.h"
-
 #include "biff/sheet_book_fixture.h"
 #include "biff/xls_blob_list.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 
 namespace vandrilo {
 namespace {

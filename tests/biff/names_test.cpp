@@ -1,10 +1,8 @@
 #include "biff/names.h"
-
 #include "biff/sheet_book_fixture.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 
 namespace vandrilo {
 namespace {

@@ -1,7 +1,6 @@
 #include "biff/record_split.h"
 
 #include <gtest/gtest.h>
-
 #include <utility>
 #include <vector>
 

@@ -1,9 +1,8 @@
 #include "biff/rk_number.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace vandrilo {

@@ -1,12 +1,10 @@
-#include "biff/string_table.h"
-
 #include <vandrilo/xls_error.h>
+#include "biff/string_table.h"
 #include "biff/xls_blob.h"
 #include "biff/xls_blob_list.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

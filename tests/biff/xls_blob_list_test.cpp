@@ -1,10 +1,8 @@
-#include "biff/xls_blob_list.h"
-
 #include <vandrilo/xls_error.h>
 #include "biff/blob_test_stream.h"
+#include "biff/xls_blob_list.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace vandrilo {

@@ -1,11 +1,9 @@
-#include "biff/xls_blob.h"
-
 #include <vandrilo/xls_error.h>
 #include "biff/blob_test_stream.h"
-
-#include <gtest/gtest.h>
+#include "biff/xls_blob.h"
 
 #include <array>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace vandrilo {

@@ -1,19 +1,16 @@
 #include "cfb/compound_file.h"
-
 #include "compound_reader.h"
 #include "test_streams.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <set>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vandrilo {
 namespace {

@@ -1,10 +1,8 @@
 #include "cfb/compound_file.h"
-
 #include "compound_reader.h"
 #include "test_streams.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace vandrilo {

@@ -2,9 +2,8 @@
 #include "cfb/compound_layout.h"
 #include "cfb/directory_tree.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace vandrilo {

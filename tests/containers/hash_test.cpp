@@ -1,8 +1,7 @@
 #include "containers/hash.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace vandrilo {
 namespace {

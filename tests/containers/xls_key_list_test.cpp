@@ -1,8 +1,7 @@
 #include "containers/xls_key_list.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace vandrilo {
 namespace {

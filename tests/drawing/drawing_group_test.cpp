@@ -1,5 +1,4 @@
 #include "drawing/drawing_group.h"
-
 #include "drawing/md4.h"
 #include "drawing/picture_frame.h"
 #include "drawing/sheet_drawing_fixture.h"

@@ -1,11 +1,10 @@
 // Metafile files through the picture store and onto a sheet: drawn at
 // their own size, stored as PNG, placed with the size their header gives.
 #include <vandrilo/xls_error.h>
-#include "imaging/metafile_builder.h"
 #include "drawing/mso_picture.h"
 #include "drawing/picture_frame.h"
 #include "drawing/sheet_drawing_fixture.h"
-
+#include "imaging/metafile_builder.h"
 #include "imaging/png_decode.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,7 @@
 #include "drawing/mso_dgg.h"
-
 #include "drawing/mso_test_bytes.h"
 
 #include <gtest/gtest.h>
-
 #include <utility>
 #include <vector>
 

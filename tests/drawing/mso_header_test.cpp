@@ -1,10 +1,8 @@
-#include "drawing/mso_header.h"
-
 #include <vandrilo/xls_error.h>
 #include "biff/xls_blob.h"
+#include "drawing/mso_header.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace vandrilo {

@@ -1,5 +1,4 @@
 #include "drawing/mso_opt.h"
-
 #include "drawing/mso_test_bytes.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,13 @@
-#include "drawing/mso_picture.h"
-
-#include <vandrilo/xls_error.h>
 #include <vandrilo/bitmap.h>
-#include "imaging/bmp_fixture.h"
+#include <vandrilo/xls_error.h>
 #include "drawing/md4.h"
-
+#include "drawing/mso_picture.h"
+#include "imaging/bmp_fixture.h"
 #include "support/temp_dir.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>

@@ -2,12 +2,10 @@
 #include "drawing/mso_dgg.h"
 #include "drawing/mso_opt.h"
 #include "drawing/mso_records.h"
-
 #include "drawing/mso_test_bytes.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace vandrilo {

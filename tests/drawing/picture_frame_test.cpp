@@ -1,5 +1,4 @@
 #include "drawing/picture_frame.h"
-
 #include "drawing/sheet_drawing_fixture.h"
 
 #include <gtest/gtest.h>

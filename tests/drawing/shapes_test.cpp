@@ -1,6 +1,5 @@
-#include <vandrilo/shapes.h>
-
 #include <vandrilo/bitmap.h>
+#include <vandrilo/shapes.h>
 #include "drawing/picture_frame.h"
 #include "drawing/sheet_drawing_fixture.h"
 

@@ -1,9 +1,8 @@
-#include "drawing/sheet_drawing.h"
-
-#include <vandrilo/xls_error.h>
 #include <vandrilo/bitmap.h>
-#include "drawing/picture_frame.h"
 #include <vandrilo/shapes.h>
+#include <vandrilo/xls_error.h>
+#include "drawing/picture_frame.h"
+#include "drawing/sheet_drawing.h"
 #include "drawing/sheet_drawing_fixture.h"
 
 #include <gtest/gtest.h>

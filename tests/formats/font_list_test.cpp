@@ -1,10 +1,8 @@
 #include "formats/format_list.h"
-
 #include "formats/record_bytes.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace vandrilo {
 namespace {

@@ -1,6 +1,5 @@
-#include "formats/format_attributes.h"
-
 #include <vandrilo/variant.h>
+#include "formats/format_attributes.h"
 #include "formats/format_list.h"
 #include "formats/record_bytes.h"
 

@@ -1,8 +1,7 @@
-#include "formats/full_format.h"
-
 #include <vandrilo/variant.h>
 #include "formats/format_attributes.h"
 #include "formats/format_list.h"
+#include "formats/full_format.h"
 
 #include <gtest/gtest.h>
 

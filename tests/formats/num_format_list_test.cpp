@@ -1,5 +1,4 @@
 #include "formats/num_format_list.h"
-
 #include "formats/record_bytes.h"
 
 #include <gtest/gtest.h>

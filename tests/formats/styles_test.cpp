@@ -1,5 +1,4 @@
 #include "formats/format_list.h"
-
 #include "formats/record_bytes.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,10 @@
 #include <vandrilo/bitmap.h>
-
 #include <vandrilo/xls_error.h>
-#include "imaging/png_encoder.h"
-
 #include "imaging/png_decode.h"
+#include "imaging/png_encoder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
-
 #include <vector>
 
 namespace vandrilo {

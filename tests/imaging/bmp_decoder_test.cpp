@@ -1,10 +1,8 @@
-#include "imaging/bmp_decoder.h"
-
 #include <vandrilo/xls_error.h>
+#include "imaging/bmp_decoder.h"
 #include "imaging/bmp_fixture.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,11 +1,9 @@
-#include "imaging/metafile.h"
-
 #include <vandrilo/xls_error.h>
+#include "imaging/metafile.h"
 #include "imaging/metafile_builder.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,14 +1,11 @@
-#include "imaging/picture_size.h"
-
-#include <vandrilo/xls_error.h>
 #include <vandrilo/bitmap.h>
-
+#include <vandrilo/xls_error.h>
+#include "imaging/picture_size.h"
 #include "support/temp_dir.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -3,10 +3,9 @@
 // Decoding the PNG the library writes, with libpng's simplified API, so
 // tests can look at its pixels.
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <png.h>
-
-#include <cstdint>
 #include <span>
 #include <vector>
 

@@ -1,10 +1,8 @@
-#include "model/cell_heap.h"
-
 #include <vandrilo/xls_error.h>
 #include "model/cell_context_fixture.h"
+#include "model/cell_heap.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <utility>
 #include <vector>

@@ -1,14 +1,13 @@
-#include "model/cell_heap.h"
-#include "model/column_info.h"
-#include "model/row_info.h"
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
 #include <vandrilo/worksheets.h>
+#include "model/cell_heap.h"
+#include "model/column_info.h"
+#include "model/row_info.h"
 #include "support/saved_workbook.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace vandrilo {
 namespace {

@@ -1,19 +1,17 @@
 // Pictures placed through a real sheet: anchors from the sheet's own column
 // widths and row heights, and the one-click command end to end.
-#include <vandrilo/xls_error.h>
-#include "drawing/sheet_drawing_fixture.h"
-#include <vandrilo/shapes.h>
-#include "model/column_info.h"
 #include <vandrilo/picture_workbook.h>
+#include <vandrilo/shapes.h>
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
 #include <vandrilo/worksheets.h>
+#include <vandrilo/xls_error.h>
+#include "drawing/sheet_drawing_fixture.h"
+#include "model/column_info.h"
 #include "support/saved_workbook.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace vandrilo {

@@ -1,13 +1,12 @@
 #include <vandrilo/range_format.h>
-
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 #include "formats/format_attributes.h"
 #include "formats/format_list.h"
 #include "model/cell_heap.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
-#include <vandrilo/workbook.h>
-#include <vandrilo/worksheet.h>
-#include <vandrilo/worksheets.h>
 #include "support/saved_workbook.h"
 
 #include <gtest/gtest.h>

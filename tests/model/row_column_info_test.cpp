@@ -1,11 +1,9 @@
+#include "model/cell_context_fixture.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
 
-#include "model/cell_context_fixture.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace vandrilo {

@@ -1,8 +1,8 @@
-#include "model/column_info.h"
-#include "model/row_info.h"
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
 #include <vandrilo/worksheets.h>
+#include "model/column_info.h"
+#include "model/row_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,14 @@
-#include "model/column_info.h"
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
 #include <vandrilo/worksheets.h>
+#include "model/column_info.h"
 #include "support/road_workbook.h"
 #include "support/saved_workbook.h"
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace vandrilo {
 namespace {

@@ -1,7 +1,7 @@
-#include <vandrilo/xls_error.h>
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
 #include <vandrilo/worksheets.h>
+#include <vandrilo/xls_error.h>
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,6 @@
 #include "support/compound_reader.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 namespace vandrilo::testing {

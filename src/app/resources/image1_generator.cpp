@@ -11,7 +11,6 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QRadialGradient>
-
 #include <cstdio>
 
 namespace {

@@ -1,9 +1,9 @@
 // Workbooks full of values, written together with what a reader must find
 // in them (a JSON file beside the workbook).
-#include "base/wide_string.h"
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
 #include <vandrilo/worksheets.h>
+#include "base/wide_string.h"
 #include "sample_registry.h"
 
 #include <cmath>

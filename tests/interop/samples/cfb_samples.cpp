@@ -1,9 +1,8 @@
 // Compound documents for the real-reader checks of the compound-document
 // writer. Each sample writes <name>.cfb through the disk writer and, beside
 // it, every stream's expected bytes as <name>.<stream>.bin.
-#include "sample_registry.h"
-
 #include "cfb/compound_file.h"
+#include "sample_registry.h"
 
 #include <algorithm>
 #include <cstdint>

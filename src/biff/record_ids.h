@@ -1,0 +1,92 @@
+#pragma once
+
+// The ids of the records this library writes, by the names the file format
+// gives them, in one place: rt::BOF, rt::XF, rt::MsoDrawing.
+
+#include <cstdint>
+
+namespace vandrilo::rt {
+
+inline constexpr uint16_t Backup = 0x0040;
+inline constexpr uint16_t Blank = 0x0201;
+inline constexpr uint16_t BOF = 0x0809;
+inline constexpr uint16_t BookBool = 0x00DA;
+inline constexpr uint16_t BoolErr = 0x0205;
+inline constexpr uint16_t BottomMargin = 0x0029;
+inline constexpr uint16_t BoundSheet = 0x0085;
+inline constexpr uint16_t CalcCount = 0x000C;
+inline constexpr uint16_t CalcMode = 0x000D;
+inline constexpr uint16_t CodePage = 0x0042;
+inline constexpr uint16_t ColInfo = 0x007D;
+inline constexpr uint16_t Continue = 0x003C;
+inline constexpr uint16_t Country = 0x008C;
+inline constexpr uint16_t DateMode = 0x0022;
+inline constexpr uint16_t DBCell = 0x00D7;
+inline constexpr uint16_t DefaultRowHeight = 0x0225;
+inline constexpr uint16_t DefColWidth = 0x0055;
+inline constexpr uint16_t Delta = 0x0010;
+inline constexpr uint16_t Dimensions = 0x0200;
+inline constexpr uint16_t DSF = 0x0161;
+inline constexpr uint16_t Eof = 0x000A;
+inline constexpr uint16_t ExternCount = 0x0016;
+inline constexpr uint16_t ExternName = 0x0023;
+inline constexpr uint16_t ExternSheet = 0x0017;
+inline constexpr uint16_t ExtSST = 0x00FF;
+inline constexpr uint16_t FeatHeadr = 0x0867;
+inline constexpr uint16_t FnGroupCount = 0x009C;
+inline constexpr uint16_t Font = 0x0031;
+inline constexpr uint16_t Footer = 0x0015;
+inline constexpr uint16_t Format = 0x041E;
+inline constexpr uint16_t GridSet = 0x0082;
+inline constexpr uint16_t Guts = 0x0080;
+inline constexpr uint16_t HCenter = 0x0083;
+inline constexpr uint16_t Header = 0x0014;
+inline constexpr uint16_t HorizontalPageBreaks = 0x001B;
+inline constexpr uint16_t Index = 0x020B;
+inline constexpr uint16_t Iteration = 0x0011;
+inline constexpr uint16_t Label = 0x0204;
+inline constexpr uint16_t LabelSST = 0x00FD;
+inline constexpr uint16_t LeftMargin = 0x0026;
+inline constexpr uint16_t MergedCells = 0x00E5;
+inline constexpr uint16_t MsoDrawing = 0x00EC;
+inline constexpr uint16_t MsoDrawingGroup = 0x00EB;
+inline constexpr uint16_t MulBlank = 0x00BE;
+inline constexpr uint16_t MulRK = 0x00BD;
+inline constexpr uint16_t Name = 0x0018;
+inline constexpr uint16_t Number = 0x0203;
+inline constexpr uint16_t Obj = 0x005D;
+inline constexpr uint16_t ObjProtect = 0x0063;
+inline constexpr uint16_t Palette = 0x0092;
+inline constexpr uint16_t Pane = 0x0041;
+inline constexpr uint16_t Password = 0x0013;
+inline constexpr uint16_t Precision = 0x000E;
+inline constexpr uint16_t PrintGridlines = 0x002B;
+inline constexpr uint16_t PrintHeaders = 0x002A;
+inline constexpr uint16_t Protect = 0x0012;
+inline constexpr uint16_t RecalcId = 0x01C1;
+inline constexpr uint16_t RefMode = 0x000F;
+inline constexpr uint16_t RightMargin = 0x0027;
+inline constexpr uint16_t RK = 0x027E;
+inline constexpr uint16_t Row = 0x0208;
+inline constexpr uint16_t SaveRecalc = 0x005F;
+inline constexpr uint16_t ScenProtect = 0x00DD;
+inline constexpr uint16_t Scl = 0x00A0;
+inline constexpr uint16_t Selection = 0x001D;
+inline constexpr uint16_t Setup = 0x00A1;
+inline constexpr uint16_t SST = 0x00FC;
+inline constexpr uint16_t StandardWidth = 0x0099;
+inline constexpr uint16_t Style = 0x0293;
+inline constexpr uint16_t SupBook = 0x01AE;
+inline constexpr uint16_t TopMargin = 0x0028;
+inline constexpr uint16_t VCenter = 0x0084;
+inline constexpr uint16_t VerticalPageBreaks = 0x001A;
+inline constexpr uint16_t Window1 = 0x003D;
+inline constexpr uint16_t Window2 = 0x023E;
+inline constexpr uint16_t WsBool = 0x0081;
+inline constexpr uint16_t XF = 0x00E0;
+
+// The substream types a BOF record opens.
+inline constexpr uint16_t BofGlobals = 0x0005;
+inline constexpr uint16_t BofWorksheet = 0x0010;
+
+} // namespace vandrilo::rt
