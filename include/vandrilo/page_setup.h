@@ -3,6 +3,7 @@
 #include <vandrilo/variant.h>
 #include <vandrilo/xls_object.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,7 +13,11 @@ namespace vandrilo {
 class IXLSWorksheet;
 
 // Page setup of one worksheet: paper, margins, header and footer texts,
-// print area and print titles. Margins are in inches.
+// print area and print titles. Margins are in inches. Setters ignore values
+// the file cannot hold and keep the old value: a paper size outside 1..256,
+// a scale outside 10..400 percent, a page count outside 0..32767, a margin
+// that is negative or not finite, and a header or footer part that would
+// make its header or footer longer than 255 characters.
 class TXLSPageSetup : public TXLSObject {
 public:
     explicit TXLSPageSetup(IXLSWorksheet* workSheet) : FWorkSheet(workSheet) {}
@@ -20,8 +25,9 @@ public:
     // 1 portrait, 2 landscape.
     int32_t Orientation() const { return FOrientation ? 1 : 2; }
     void SetOrientation(int32_t value);
+    // The printer's paper code; 256 is a size of the printer's own.
     int32_t PaperSize() const { return FPaperSize == 0 ? 256 : FPaperSize; }
-    void SetPaperSize(int32_t value) { FPaperSize = value == 256 ? 0 : static_cast<uint16_t>(value); }
+    void SetPaperSize(int32_t value);
     // The print scale in percent, or the Boolean False while fitting to pages.
     Variant Zoom() const;
     void SetZoom(const Variant& value);
@@ -31,30 +37,39 @@ public:
     void SetFitToPagesTall(const Variant& value);
 
     double BottomMargin() const { return FBottomMargin; }
-    void SetBottomMargin(double value) { FBottomMargin = value; }
+    void SetBottomMargin(double value) { SetMargin(FBottomMargin, value); }
     double TopMargin() const { return FTopMargin; }
-    void SetTopMargin(double value) { FTopMargin = value; }
+    void SetTopMargin(double value) { SetMargin(FTopMargin, value); }
     double LeftMargin() const { return FLeftMargin; }
-    void SetLeftMargin(double value) { FLeftMargin = value; }
+    void SetLeftMargin(double value) { SetMargin(FLeftMargin, value); }
     double RightMargin() const { return FRightMargin; }
-    void SetRightMargin(double value) { FRightMargin = value; }
+    void SetRightMargin(double value) { SetMargin(FRightMargin, value); }
     double HeaderMargin() const { return FHeaderMargin; }
-    void SetHeaderMargin(double value) { FHeaderMargin = value; }
+    void SetHeaderMargin(double value) { SetMargin(FHeaderMargin, value); }
     double FooterMargin() const { return FFooterMargin; }
-    void SetFooterMargin(double value) { FFooterMargin = value; }
+    void SetFooterMargin(double value) { SetMargin(FFooterMargin, value); }
 
-    const std::u16string& LeftHeader() const { return FLeftHeader; }
-    void SetLeftHeader(std::u16string value) { FLeftHeader = std::move(value); }
-    const std::u16string& CenterHeader() const { return FCenterHeader; }
-    void SetCenterHeader(std::u16string value) { FCenterHeader = std::move(value); }
-    const std::u16string& RightHeader() const { return FRightHeader; }
-    void SetRightHeader(std::u16string value) { FRightHeader = std::move(value); }
-    const std::u16string& LeftFooter() const { return FLeftFooter; }
-    void SetLeftFooter(std::u16string value) { FLeftFooter = std::move(value); }
-    const std::u16string& CenterFooter() const { return FCenterFooter; }
-    void SetCenterFooter(std::u16string value) { FCenterFooter = std::move(value); }
-    const std::u16string& RightFooter() const { return FRightFooter; }
-    void SetRightFooter(std::u16string value) { FRightFooter = std::move(value); }
+    // The parts of the header and footer. The file keeps each as one text,
+    // "&L" left "&C" center "&R" right (a code only before a part that is
+    // not empty), of at most 255 characters.
+    const std::u16string& LeftHeader() const { return FHeader[kLeft]; }
+    void SetLeftHeader(std::u16string_view value) { SetPart(FHeader, kLeft, value); }
+    void SetLeftHeader(std::string_view utf8Value);
+    const std::u16string& CenterHeader() const { return FHeader[kCenter]; }
+    void SetCenterHeader(std::u16string_view value) { SetPart(FHeader, kCenter, value); }
+    void SetCenterHeader(std::string_view utf8Value);
+    const std::u16string& RightHeader() const { return FHeader[kRight]; }
+    void SetRightHeader(std::u16string_view value) { SetPart(FHeader, kRight, value); }
+    void SetRightHeader(std::string_view utf8Value);
+    const std::u16string& LeftFooter() const { return FFooter[kLeft]; }
+    void SetLeftFooter(std::u16string_view value) { SetPart(FFooter, kLeft, value); }
+    void SetLeftFooter(std::string_view utf8Value);
+    const std::u16string& CenterFooter() const { return FFooter[kCenter]; }
+    void SetCenterFooter(std::u16string_view value) { SetPart(FFooter, kCenter, value); }
+    void SetCenterFooter(std::string_view utf8Value);
+    const std::u16string& RightFooter() const { return FFooter[kRight]; }
+    void SetRightFooter(std::u16string_view value) { SetPart(FFooter, kRight, value); }
+    void SetRightFooter(std::string_view utf8Value);
 
     bool PrintGridlines() const { return FPrintGridlines; }
     void SetPrintGridlines(bool value) { FPrintGridlines = value; }
@@ -69,14 +84,17 @@ public:
     // text clears it; an unreadable or reversed one changes nothing.
     const std::u16string& PrintArea() const { return FPrintArea; }
     void SetPrintArea(std::u16string_view area);
+    void SetPrintArea(std::string_view utf8Area);
     // The same from 0-based bounds.
     void SetPrintArea(int32_t firstRow, int32_t firstCol, int32_t lastCol, int32_t lastRow);
 
     // Rows or columns repeated on every page, as "$1:$2" or "$A:$B".
     std::u16string PrintTitleRows();
     void SetPrintTitleRows(std::u16string_view titles);
+    void SetPrintTitleRows(std::string_view utf8Titles);
     std::u16string PrintTitleColumns();
     void SetPrintTitleColumns(std::u16string_view titles);
+    void SetPrintTitleColumns(std::string_view utf8Titles);
 
     // Read by the record writers.
     int32_t FPrintAreaRowMin = -1;
@@ -96,6 +114,12 @@ public:
     int32_t FExternID = -1;
 
 private:
+    using TParts = std::array<std::u16string, 3>;
+    static constexpr size_t kLeft = 0, kCenter = 1, kRight = 2;
+
+    static void SetMargin(double& margin, double value);
+    // Replaces one part unless the joined text would grow past 255.
+    static void SetPart(TParts& parts, size_t part, std::u16string_view value);
     // Makes sure the sheet has an external-sheet entry for its print names.
     void EnsureExternID();
     void SetFitToPages(uint16_t& count, const Variant& value);
@@ -111,8 +135,7 @@ private:
     double FLeftMargin = 0.75;
     double FTopMargin = 1.0;
     std::u16string FPrintArea;
-    std::u16string FCenterHeader, FRightHeader, FLeftHeader;
-    std::u16string FRightFooter, FCenterFooter, FLeftFooter;
+    TParts FHeader, FFooter;
     IXLSWorksheet* FWorkSheet;
 };
 

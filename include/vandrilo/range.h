@@ -3,7 +3,10 @@
 #include <vandrilo/variant.h>
 #include <vandrilo/xls_object.h>
 
+#include <chrono>
+#include <concepts>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -13,6 +16,14 @@ class IXLSWorksheet;
 class TXLSRange;
 using IXLSRange = TXLSRange;
 using IXLSRangeRef = std::shared_ptr<TXLSRange>;
+
+// The integer types a cell takes as a number: every integral type but bool
+// and the character types (a char is text, not a number).
+template <class T>
+concept CellInteger =
+    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
+    !std::same_as<T, signed char> && !std::same_as<T, unsigned char> && !std::same_as<T, wchar_t> &&
+    !std::same_as<T, char8_t> && !std::same_as<T, char16_t> && !std::same_as<T, char32_t>;
 
 // A rectangle of cells on one worksheet. A range holds only its bounds; the
 // cells live in the sheet's cell storage. Ranges are reference counted and
@@ -38,6 +49,39 @@ public:
 
     // Stores a value into every cell (arrays are laid over the range).
     void SetValue(const Variant& value);
+
+    // The same for plain C++ values. Integers and doubles are numbers (the
+    // cell keeps a double, so integers beyond 2^53 round); texts are UTF-8
+    // or UTF-16, and a null pointer empties the cells; SetValue("text") is
+    // always text. Dates are stored as date serials of the workbook's date
+    // system; a cell whose format is General gets the default date format
+    // ("m/d/yyyy", or "m/d/yyyy h:mm" with a time of day). A time point is
+    // taken as the wall-clock date and time it names (a sys_time as UTC).
+    // Dates outside 1900-01-01 to 9999-12-31, and year_month_day values
+    // that name no day, raise EXLSError("Invalid date").
+    template <CellInteger T> void SetValue(T value)
+    {
+        if constexpr (std::unsigned_integral<T> && sizeof(T) >= sizeof(int64_t)) {
+            if (value > static_cast<T>(std::numeric_limits<int64_t>::max()))
+                return SetValue(static_cast<double>(value));
+        }
+        SetValue(Variant::Integer(static_cast<int64_t>(value)));
+    }
+    void SetValue(double value);
+    void SetValue(bool value);
+    void SetValue(std::string_view utf8Text);
+    void SetValue(const char* utf8Text);
+    void SetValue(std::u16string_view text);
+    void SetValue(const char16_t* text);
+    void SetValue(std::chrono::year_month_day date);
+    template <class Duration> void SetValue(std::chrono::sys_time<Duration> time)
+    {
+        SetDateTime(DaysSinceEpoch(time.time_since_epoch()));
+    }
+    template <class Duration> void SetValue(std::chrono::local_time<Duration> time)
+    {
+        SetDateTime(DaysSinceEpoch(time.time_since_epoch()));
+    }
     void SetFormula(const Variant& value) { SetValue(value); }
     // One cell: its value; several: a rows x columns array.
     Variant Value() const;
@@ -86,6 +130,13 @@ public:
     IXLSWorksheet* WorkSheet() const { return FWorkSheet; }
 
 private:
+    template <class Duration> static double DaysSinceEpoch(Duration sinceEpoch)
+    {
+        return std::chrono::duration<double, std::chrono::days::period>(sinceEpoch).count();
+    }
+    // Stores the date given as days since 1970-01-01, with its time of day
+    // as the fraction.
+    void SetDateTime(double daysSinceEpoch);
     void SetBounds(int32_t row1, int32_t row2, int32_t col1, int32_t col2);
     // Widens the bounds until no merged area is cut by an edge.
     void WidenOverMergedAreas();
@@ -112,6 +163,8 @@ public:
     // model/range_format.h; IndentLevel 0 to 15.
     Variant NumberFormat() const;
     void SetNumberFormat(const Variant& value);
+    void SetNumberFormat(std::string_view utf8Format);
+    void SetNumberFormat(std::u16string_view format);
     Variant WrapText() const;
     void SetWrapText(const Variant& value);
     Variant Orientation() const;

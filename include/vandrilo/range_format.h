@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace vandrilo {
 
@@ -125,6 +126,8 @@ public:
 
     Variant Name() const;
     void SetName(const Variant& value); // a non-empty text
+    void SetName(std::string_view utf8Name);
+    void SetName(std::u16string_view name);
     Variant Size() const;
     void SetSize(const Variant& value); // points, 1 to 409
     Variant Bold() const;

@@ -38,6 +38,7 @@ private:
 
 // The password verifier that BIFF stores for sheet and workbook protection.
 uint16_t EncodePassword(std::u16string_view password);
+uint16_t EncodePassword(std::string_view utf8Password);
 
 // Protection of a sheet or of the workbook.
 class TXLSProtect {
@@ -45,9 +46,11 @@ public:
     // Protects, with a password or without (empty). When a password is
     // already set, the given one must match it, otherwise nothing happens.
     void Protect(std::u16string_view password = {});
+    void Protect(std::string_view utf8Password);
     // Unprotects; when protected by a password, the given one must match.
     // Answers whether the protection was removed.
     bool UnProtect(std::u16string_view password = {}, bool withPassword = false);
+    bool UnProtect(std::string_view utf8Password, bool withPassword);
 
     bool FProtected = false;
     bool FIsPassword = false;

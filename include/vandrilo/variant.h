@@ -9,13 +9,24 @@
 
 namespace vandrilo {
 
+// The error values a cell can hold, by their codes in the file.
+enum TXLSErrorCode : uint8_t {
+    xlErrNull = 0x00,  // #NULL!
+    xlErrDiv0 = 0x07,  // #DIV/0!
+    xlErrValue = 0x0F, // #VALUE!
+    xlErrRef = 0x17,   // #REF!
+    xlErrName = 0x1D,  // #NAME?
+    xlErrNum = 0x24,   // #NUM!
+    xlErrNA = 0x2A,    // #N/A
+};
+
 // The value type of the object model: what a cell, a setting of a range or a
 // sheet option takes and gives. Callers build one through the named
 // constructors and ask for its kind; nothing outside variant.cpp looks at the
 // representation underneath.
 class Variant {
 public:
-    enum class Kind { Empty, Null, Boolean, Integer, Double, Date, String, Array };
+    enum class Kind { Empty, Null, Boolean, Integer, Double, Date, String, Array, Error };
 
     // One dimension of an array: its lowest index and its element count.
     struct Bound {
@@ -33,6 +44,8 @@ public:
     static Variant Date(double serial);
     static Variant String(std::u16string text);
     static Variant Utf8(std::string_view text);
+    // A cell error such as #NUM!.
+    static Variant Error(TXLSErrorCode code);
     // A one-dimensional array indexed from low.
     static Variant Array(std::vector<Variant> elements, int32_t low = 0);
     // A two-dimensional array given row by row (rows x cols elements).
@@ -51,16 +64,19 @@ public:
     bool IsDate() const { return kind() == Kind::Date; }
     bool IsString() const { return kind() == Kind::String; }
     bool IsArray() const { return kind() == Kind::Array; }
+    bool IsError() const { return kind() == Kind::Error; }
     // Integer, Double or Date.
     bool IsNumber() const;
 
     // Conversions: a Boolean reads as 1/0 (true for any non-zero number), a
-    // number as itself, a numeric text as its value; anything else as 0,
-    // false or empty text.
+    // number as itself, a numeric text as its value, an error as its text
+    // ("#NUM!"); anything else as 0, false or empty text.
     bool AsBoolean() const;
     int64_t AsInteger() const; // doubles round to nearest
     double AsDouble() const;
     std::u16string AsString() const;
+    // The code of an Error, xlErrNA for anything else.
+    TXLSErrorCode ErrorCode() const;
 
     // Arrays: dimensions and elements. Outside an array DimCount is 0.
     int DimCount() const;
@@ -79,12 +95,16 @@ private:
         double serial;
         bool operator==(const DateValue&) const = default;
     };
+    struct ErrorValue {
+        TXLSErrorCode code;
+        bool operator==(const ErrorValue&) const = default;
+    };
     struct ArrayData {
         std::vector<Bound> bounds;
         std::vector<Variant> elements;
     };
     using Storage = std::variant<std::monostate, NullTag, bool, int64_t, double, DateValue,
-                                 std::u16string, std::shared_ptr<const ArrayData>>;
+                                 std::u16string, std::shared_ptr<const ArrayData>, ErrorValue>;
 
     explicit Variant(Storage value) : value_(std::move(value)) {}
     const ArrayData* array() const;

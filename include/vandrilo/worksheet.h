@@ -43,6 +43,7 @@ public:
     // Range from two A1 texts; RCRange from 1-based bounds (clamped to the
     // sheet, swapped when reversed).
     IXLSRangeRef Range(std::u16string_view cell1, std::u16string_view cell2);
+    IXLSRangeRef Range(std::string_view utf8Cell1, std::string_view utf8Cell2);
     IXLSRangeRef RCRange(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
 
     const std::u16string& Name() const { return FWorksheetName; }

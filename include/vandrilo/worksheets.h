@@ -27,9 +27,11 @@ public:
     IXLSWorksheet* Add(IXLSWorksheet* before, IXLSWorksheet* after, int32_t count = 1);
     IXLSWorksheet* AddBefore(int32_t position);
     IXLSWorksheet* AddBefore(std::u16string_view name);
+    IXLSWorksheet* AddBefore(std::string_view utf8Name);
     IXLSWorksheet* AddBefore(IXLSWorksheet* sheet);
     IXLSWorksheet* AddAfter(int32_t position);
     IXLSWorksheet* AddAfter(std::u16string_view name);
+    IXLSWorksheet* AddAfter(std::string_view utf8Name);
     IXLSWorksheet* AddAfter(IXLSWorksheet* sheet);
     void Delete(int32_t position);
 
@@ -37,13 +39,16 @@ public:
     IXLSWorksheet* operator[](int32_t position) const { return Get(position); }
     int32_t Count() const { return static_cast<int32_t>(FWorkSheets.size()); }
     int32_t GetIndexByName(std::u16string_view name) const;
+    int32_t GetIndexByName(std::string_view utf8Name) const;
     int32_t GetIDByName(std::u16string_view name) const;
+    int32_t GetIDByName(std::string_view utf8Name) const;
     int32_t GetIndexByID(int32_t id) const;
     std::u16string GetNameByID(int32_t id) const;
     IXLSWorksheet* ActiveSheet() const { return FActiveSheet; }
 
     // For the sheets themselves.
     bool CheckSheetName(int32_t skipPosition, std::u16string_view name) const;
+    bool CheckSheetName(int32_t skipPosition, std::string_view utf8Name) const;
     int32_t NextSheetID() { return ++FCurrentSheetID; }
     void SetActiveSheet(IXLSWorksheet* sheet) { FActiveSheet = sheet; }
     void UnselectAll();

@@ -11,6 +11,23 @@ namespace {
 
 const Variant kEmpty;
 
+struct TErrorText {
+    TXLSErrorCode code;
+    const char16_t* text;
+};
+constexpr TErrorText kErrorTexts[] = {
+    {xlErrNull, u"#NULL!"}, {xlErrDiv0, u"#DIV/0!"}, {xlErrValue, u"#VALUE!"}, {xlErrRef, u"#REF!"},
+    {xlErrName, u"#NAME?"}, {xlErrNum, u"#NUM!"},    {xlErrNA, u"#N/A"},
+};
+
+std::u16string ErrorText(TXLSErrorCode code)
+{
+    for (const TErrorText& entry : kErrorTexts)
+        if (entry.code == code)
+            return entry.text;
+    return u"#N/A";
+}
+
 } // namespace
 
 Variant Variant::Null() { return Variant(Storage(NullTag{})); }
@@ -20,6 +37,10 @@ Variant Variant::Double(double value) { return Variant(Storage(value)); }
 Variant Variant::Date(double serial) { return Variant(Storage(DateValue{serial})); }
 Variant Variant::String(std::u16string text) { return Variant(Storage(std::move(text))); }
 Variant Variant::Utf8(std::string_view text) { return String(Utf8ToWide(text)); }
+Variant Variant::Error(TXLSErrorCode code)
+{
+    return Variant(Storage(ErrorValue{code}));
+}
 
 Variant Variant::Array(std::vector<Variant> elements, int32_t low)
 {
@@ -89,6 +110,8 @@ std::u16string Variant::AsString() const
         const int64_t i = std::get<int64_t>(value_);
         return Utf8ToWide(std::to_string(i));
     }
+    case Kind::Error:
+        return ErrorText(ErrorCode());
     case Kind::Double:
     case Kind::Date: {
         char buffer[32];
@@ -97,6 +120,12 @@ std::u16string Variant::AsString() const
     }
     default: return {};
     }
+}
+
+TXLSErrorCode Variant::ErrorCode() const
+{
+    const auto* error = std::get_if<ErrorValue>(&value_);
+    return error ? error->code : xlErrNA;
 }
 
 const Variant::ArrayData* Variant::array() const

@@ -7,20 +7,20 @@
 #include "model/row_info.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace vandrilo {
 
-namespace {
-
-// Serial numbers before 1 March 1900 are one day lower in the spreadsheet's
-// 1900 calendar, which counts a 29 February 1900.
-double SpreadsheetSerial(double serial)
+double SheetSerialFromDate(double dateSerial)
 {
-    return serial >= 1.0 && serial < 61.0 ? serial - 1.0 : serial;
+    return dateSerial >= 1.0 && dateSerial < 61.0 ? dateSerial - 1.0 : dateSerial;
 }
 
-} // namespace
+double DateFromSheetSerial(double sheetSerial)
+{
+    return sheetSerial >= 1.0 && sheetSerial < 60.0 ? sheetSerial + 1.0 : sheetSerial;
+}
 
 void TXLSCellRef::SetMerge(TXLSCellRef& topLeft, uint32_t rowCount, uint16_t colCount)
 {
@@ -61,12 +61,14 @@ void TXLSCellRef::SetValue(const TXLSCellContext& context, const Variant& value)
         break;
     case Variant::Kind::Integer:
     case Variant::Kind::Double:
-        FValueType = xlDoubleNumber;
-        FDoubleValue = value.AsDouble();
+        SetNumber(xlDoubleNumber, value.AsDouble());
         break;
     case Variant::Kind::Date:
-        FValueType = xlDateTime;
-        FDoubleValue = SpreadsheetSerial(value.AsDouble());
+        SetNumber(xlDateTime, SheetSerialFromDate(value.AsDouble()));
+        break;
+    case Variant::Kind::Error:
+        FValueType = xlError;
+        FDoubleValue = value.ErrorCode();
         break;
     case Variant::Kind::Boolean:
         FValueType = xlBoolean;
@@ -97,6 +99,13 @@ void TXLSCellRef::SetValue(const TXLSCellContext& context, const Variant& value)
     }
 }
 
+void TXLSCellRef::SetNumber(TXLSValueType type, double value)
+{
+    const bool holdable = std::isfinite(value);
+    FValueType = holdable ? type : xlError;
+    FDoubleValue = holdable ? value : static_cast<double>(xlErrNum);
+}
+
 Variant TXLSCellRef::GetValue(const TXLSCellContext& context) const
 {
     if (!IsMergeTopLeft())
@@ -105,8 +114,11 @@ Variant TXLSCellRef::GetValue(const TXLSCellContext& context) const
     case xlString:
         return Variant::String(context.SST ? context.SST->GetValue(FStringIndex) : std::u16string());
     case xlDoubleNumber: return Variant::Double(FDoubleValue);
-    case xlDateTime: return Variant::Date(FDoubleValue);
+    case xlDateTime:
+        return Variant::Date(DateFromSheetSerial(FDoubleValue));
     case xlBoolean: return Variant::Boolean(FDoubleValue > 0.0);
+    case xlError:
+        return Variant::Error(ErrorCode());
     case xlEmpty:
     case xlFormula: break;
     }

@@ -23,7 +23,16 @@ enum TXLSValueType : uint8_t {
     xlDateTime = 3,
     xlBoolean = 4,
     xlFormula = 5,
+    xlError = 6, // an error value such as #NUM!, written as BOOLERR
 };
+
+// Date serials: the Variant counts days from 30 December 1899, the sheet's
+// 1900 system from 31 December 1899 with a fictitious 29 February 1900
+// (serial 60), so the two agree from 1 March 1900 on. Serials below 1 are
+// times of day and stay as they are; day 1 of the Variant (31 December
+// 1899) has no date in the sheet and becomes serial 0.
+double SheetSerialFromDate(double dateSerial);
+double DateFromSheetSerial(double sheetSerial);
 
 // What cells need from their sheet and workbook, wired by the sheet. Every
 // pointer may be null: without a string table texts are neither stored nor
@@ -61,9 +70,11 @@ public:
     void SetXFIndex(int32_t value) { FXFIndex = value; }
     // Slot in the shared string table for xlString cells, -1 otherwise.
     int32_t StringIndex() const { return FStringIndex; }
-    // The number, the date serial (1900 system, as stored) or 1/0 for a
-    // Boolean.
+    // The number, the date serial (1900 system, as stored), 1/0 for a
+    // Boolean or the error code of an xlError cell.
     double DoubleValue() const { return FDoubleValue; }
+    // The error of an xlError cell.
+    TXLSErrorCode ErrorCode() const { return static_cast<TXLSErrorCode>(FDoubleValue); }
     TXLSValueType ValueType() const { return FValueType; }
 
     // Merged areas. Every cell of an area is Merged and points at the area's
@@ -83,18 +94,23 @@ public:
 
     // Stores a value: numbers of every kind as xlDoubleNumber, dates as the
     // spreadsheet's 1900 serial, Booleans as 1/0, texts in the shared string
-    // table (an empty text empties the cell, a leading "'" is dropped). A
+    // table (an empty text empties the cell, a leading "'" is dropped),
+    // errors as xlError. A number or date the file cannot hold (NaN, an
+    // infinity) becomes the error #NUM!, as in the spreadsheet programs. A
     // text beginning with "=" is kept as text, "=" included, as there is no
     // formula engine to compile it. A cell inside a merged area other than
     // its top-left ignores the value.
     void SetValue(const TXLSCellContext& context, const Variant& value);
     // Null for an empty cell and for a merged cell other than the top-left;
-    // otherwise the stored text, number, date or Boolean.
+    // otherwise the stored text, number, date (as the Variant counts it),
+    // Boolean or error.
     Variant GetValue(const TXLSCellContext& context) const;
     // Gives the text back to the string table and empties the cell.
     void ReleaseValue(const TXLSCellContext& context);
 
 private:
+    void SetNumber(TXLSValueType type, double value);
+
     uint16_t FRow;
     uint8_t FCol;
     int32_t FXFIndex = 0;

@@ -158,7 +158,8 @@ private:
         case xlString: WriteString(row, col, cell); break;
         case xlDateTime:
         case xlDoubleNumber: WriteNumber(row, col, cell.XFIndex(), NumberToWrite(cell)); break;
-        case xlBoolean: WriteBoolean(row, col, cell); break;
+        case xlBoolean:
+        case xlError: WriteBoolErr(row, col, cell); break;
         case xlEmpty: WriteBlank(row, col, XF(cell.XFIndex())); break;
         default: break;
         }
@@ -199,15 +200,17 @@ private:
         Add(std::move(record));
     }
 
-    void WriteBoolean(int32_t row, int32_t col, const TXLSCellRef& cell)
+    // BOOLERR holds a Boolean (1/0) or an error code, and a flag for which.
+    void WriteBoolErr(int32_t row, int32_t col, const TXLSCellRef& cell)
     {
         if (!Dimension(row, col)) return;
+        const bool error = cell.ValueType() == xlError;
         auto record = NewRecord(rt::BoolErr, 8);
         record->AddWord(static_cast<uint16_t>(row));
         record->AddWord(static_cast<uint16_t>(col));
         record->AddWord(XF(cell.XFIndex()));
-        record->AddByte(cell.DoubleValue() > 0 ? 1 : 0);
-        record->AddByte(0);
+        record->AddByte(error ? cell.ErrorCode() : cell.DoubleValue() > 0 ? 1 : 0);
+        record->AddByte(error ? 1 : 0);
         Add(std::move(record));
     }
 

@@ -7,6 +7,7 @@
 #include "model/a1_reference.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vandrilo {
 
@@ -59,7 +60,65 @@ std::u16string TitleText(int32_t value, bool rows)
     return rows ? UIntToWide(static_cast<uint32_t>(value)) : ColumnLetters(value - 1);
 }
 
+// The longest HEADER or FOOTER text and the most pages to fit to that
+// spreadsheet programs take.
+constexpr size_t kMaxHeaderFooterLength = 255;
+constexpr int64_t kMaxFitToPages = 32767;
+
 } // namespace
+
+void TXLSPageSetup::SetPaperSize(int32_t value)
+{
+    if (value >= 1 && value <= 256)
+        FPaperSize = value == 256 ? 0 : static_cast<uint16_t>(value);
+}
+
+void TXLSPageSetup::SetMargin(double& margin, double value)
+{
+    if (std::isfinite(value) && value >= 0.0)
+        margin = value;
+}
+
+void TXLSPageSetup::SetPart(TParts& parts, size_t part, std::u16string_view value)
+{
+    // Each part that is not empty is joined with its two-character code.
+    size_t length = value.empty() ? 0 : 2 + value.size();
+    for (size_t k = 0; k < parts.size(); ++k)
+        if (k != part && !parts[k].empty())
+            length += 2 + parts[k].size();
+    if (length <= kMaxHeaderFooterLength)
+        parts[part] = value;
+}
+
+void TXLSPageSetup::SetLeftHeader(std::string_view utf8Value)
+{
+    SetLeftHeader(Utf8ToWide(utf8Value));
+}
+
+void TXLSPageSetup::SetCenterHeader(std::string_view utf8Value)
+{
+    SetCenterHeader(Utf8ToWide(utf8Value));
+}
+
+void TXLSPageSetup::SetRightHeader(std::string_view utf8Value)
+{
+    SetRightHeader(Utf8ToWide(utf8Value));
+}
+
+void TXLSPageSetup::SetLeftFooter(std::string_view utf8Value)
+{
+    SetLeftFooter(Utf8ToWide(utf8Value));
+}
+
+void TXLSPageSetup::SetCenterFooter(std::string_view utf8Value)
+{
+    SetCenterFooter(Utf8ToWide(utf8Value));
+}
+
+void TXLSPageSetup::SetRightFooter(std::string_view utf8Value)
+{
+    SetRightFooter(Utf8ToWide(utf8Value));
+}
 
 void TXLSPageSetup::SetOrientation(int32_t value)
 {
@@ -78,9 +137,9 @@ void TXLSPageSetup::SetZoom(const Variant& value)
         FIsFitToPages = !value.AsBoolean();
         return;
     }
-    const auto zoom = static_cast<uint16_t>(value.AsInteger());
+    const int64_t zoom = value.AsInteger();
     if (zoom >= 10 && zoom <= 400) {
-        FZoom = zoom;
+        FZoom = static_cast<uint16_t>(zoom);
         FIsFitToPages = false;
     }
 }
@@ -110,7 +169,10 @@ void TXLSPageSetup::SetFitToPages(uint16_t& count, const Variant& value)
         }
         return;
     }
-    count = static_cast<uint16_t>(value.AsInteger());
+    const int64_t pages = value.AsInteger();
+    if (pages < 0 || pages > kMaxFitToPages)
+        return;
+    count = static_cast<uint16_t>(pages);
     FIsFitToPages = true;
 }
 
@@ -127,6 +189,11 @@ void TXLSPageSetup::SetPrintArea(std::u16string_view area)
     if (!ReadA1(area.substr(0, colon), row1, col1) || !ReadA1(area.substr(colon + 1), row2, col2))
         return;
     SetPrintArea(row1, col1, col2, row2);
+}
+
+void TXLSPageSetup::SetPrintArea(std::string_view utf8Area)
+{
+    SetPrintArea(Utf8ToWide(utf8Area));
 }
 
 void TXLSPageSetup::SetPrintArea(int32_t firstRow, int32_t firstCol, int32_t lastCol,
@@ -156,6 +223,11 @@ void TXLSPageSetup::SetPrintTitleRows(std::u16string_view titles)
     if (FExternID <= 0) EnsureExternID();
 }
 
+void TXLSPageSetup::SetPrintTitleRows(std::string_view utf8Titles)
+{
+    SetPrintTitleRows(Utf8ToWide(utf8Titles));
+}
+
 std::u16string TXLSPageSetup::PrintTitleColumns()
 {
     if (FExternID <= 0) EnsureExternID();
@@ -168,6 +240,11 @@ void TXLSPageSetup::SetPrintTitleColumns(std::u16string_view titles)
 {
     if (!ReadTitles(titles, false, FPrintTitleColumnFrom, FPrintTitleColumnTo)) return;
     if (FExternID <= 0) EnsureExternID();
+}
+
+void TXLSPageSetup::SetPrintTitleColumns(std::string_view utf8Titles)
+{
+    SetPrintTitleColumns(Utf8ToWide(utf8Titles));
 }
 
 void TXLSPageSetup::EnsureExternID()

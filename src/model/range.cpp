@@ -11,6 +11,7 @@
 #include "model/row_info.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace vandrilo {
@@ -114,6 +115,31 @@ Variant ArrayElement(const Variant& array, int32_t i, int32_t j)
     return array.At(a, b);
 }
 
+// Built-in number formats a date cell gets when its format is General.
+constexpr int32_t kDateFormat = 14;     // m/d/yyyy
+constexpr int32_t kTimeFormat = 20;     // h:mm
+constexpr int32_t kDateTimeFormat = 22; // m/d/yyyy h:mm
+
+// Gives a date cell whose format is General the default date format, as the
+// spreadsheet programs do when a date is entered: the date for whole days,
+// the time for times of day (serials below 1), both otherwise. Any other
+// number format stays.
+void GiveDateFormat(IXLSWorksheet& sheet, const TXLSCellRef& cell)
+{
+    TlxFormatList& formats = sheet.Workbook()->_XFList();
+    const int32_t xf = cell.XFIndex();
+    if (formats.GetNumFormatIndex(xf) != 0)
+        return;
+    const double serial = cell.DoubleValue();
+    const int32_t format = serial < 1.0                   ? kTimeFormat
+                           : serial == std::floor(serial) ? kDateFormat
+                                                          : kDateTimeFormat;
+    // The setter moves one use to the result; _SetXF moves the cell's own.
+    const int32_t result = formats.SetNumFormatIndex(xf, format, true);
+    formats.ReplaceIndex(result, xf);
+    sheet._SetXF(cell.Row(), cell.Col(), result);
+}
+
 } // namespace
 
 void TXLSRange::SetValue(const Variant& value)
@@ -128,6 +154,8 @@ void TXLSRange::SetValue(const Variant& value)
             } else {
                 cell.SetValue(cells.Context(), value);
             }
+            if (cell.ValueType() == xlDateTime)
+                GiveDateFormat(*FWorkSheet, cell);
         }
     }
     FWorkSheet->Workbook()->Changed();
@@ -141,13 +169,10 @@ Variant TXLSRange::Value() const
         const TXLSCellRef* cell = cells.GetValue(r, c);
         if (!cell) return Variant::Null();
         Variant value = cell->GetValue(cells.Context());
-        // A number shown through a date format reads as a date; serials
-        // before 1 March 1900 count the spreadsheet's 29 February 1900.
+        // A number shown through a date format reads as a date.
         if (value.IsDouble() &&
-            formats.Formats().IsDateFormat(formats.GetNumFormatIndex(FWorkSheet->GetXFIndex(r, c)))) {
-            const double serial = value.AsDouble();
-            value = Variant::Date(serial < 60 ? serial + 1 : serial);
-        }
+            formats.Formats().IsDateFormat(formats.GetNumFormatIndex(FWorkSheet->GetXFIndex(r, c))))
+            value = Variant::Date(DateFromSheetSerial(value.AsDouble()));
         return value;
     };
     if (FFirstRow == FLastRow && FFirstCol == FLastCol) return cellValue(FFirstRow, FFirstCol);

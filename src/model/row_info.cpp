@@ -111,7 +111,12 @@ int32_t TXLSRowInfoList::GetOutlineLevel(int32_t index) const
 
 int32_t TXLSRowInfoList::GetXF(int32_t index) const
 {
-    return InRange(index) ? Effective(index).FXFIndex : 0;
+    // An entry made for the row's cells or height has no format until one
+    // is set; until then the column's format shows in the row.
+    if (!InRange(index))
+        return 0;
+    const TXLSRowInfo& entry = Effective(index);
+    return entry.FXFIndexSet ? entry.FXFIndex : 0;
 }
 
 bool TXLSRowInfoList::IsHeightSet(int32_t index) const

@@ -62,7 +62,7 @@ public:
 
     // Readers: the entry's value, else the default entry's; outside
     // 0..65535 a height of 0, not hidden, outline level 1, format 0, height
-    // not set.
+    // not set. GetXF reads 0 for an entry whose format was never set.
     float GetHeight(int32_t index) const;
     bool GetHidden(int32_t index) const;
     int32_t GetOutlineLevel(int32_t index) const;

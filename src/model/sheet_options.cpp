@@ -1,5 +1,6 @@
 #include <vandrilo/sheet_options.h>
 
+#include "base/wide_string.h"
 #include "model/a1_reference.h"
 
 #include <algorithm>
@@ -52,6 +53,21 @@ uint16_t EncodePassword(std::u16string_view password)
     for (size_t i = length; i > 0; --i) fold(static_cast<uint8_t>(password[i - 1]));
     fold(static_cast<uint8_t>(length));
     return static_cast<uint16_t>(verifier ^ 0xCE4B);
+}
+
+uint16_t EncodePassword(std::string_view utf8Password)
+{
+    return EncodePassword(Utf8ToWide(utf8Password));
+}
+
+void TXLSProtect::Protect(std::string_view utf8Password)
+{
+    Protect(Utf8ToWide(utf8Password));
+}
+
+bool TXLSProtect::UnProtect(std::string_view utf8Password, bool withPassword)
+{
+    return UnProtect(Utf8ToWide(utf8Password), withPassword);
 }
 
 void TXLSProtect::Protect(std::u16string_view password)

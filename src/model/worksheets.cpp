@@ -36,6 +36,11 @@ IXLSWorksheet* IXLSWorkSheets::AddBefore(std::u16string_view name)
     return AddBefore(GetIndexByName(name));
 }
 
+IXLSWorksheet* IXLSWorkSheets::AddBefore(std::string_view utf8Name)
+{
+    return AddBefore(Utf8ToWide(utf8Name));
+}
+
 IXLSWorksheet* IXLSWorkSheets::AddBefore(IXLSWorksheet* sheet)
 {
     return sheet ? InsertSheet(sheet->Index()) : Add();
@@ -50,6 +55,11 @@ IXLSWorksheet* IXLSWorkSheets::AddAfter(int32_t position)
 IXLSWorksheet* IXLSWorkSheets::AddAfter(std::u16string_view name)
 {
     return AddAfter(GetIndexByName(name));
+}
+
+IXLSWorksheet* IXLSWorkSheets::AddAfter(std::string_view utf8Name)
+{
+    return AddAfter(Utf8ToWide(utf8Name));
 }
 
 IXLSWorksheet* IXLSWorkSheets::AddAfter(IXLSWorksheet* sheet)
@@ -82,10 +92,20 @@ int32_t IXLSWorkSheets::GetIndexByName(std::u16string_view name) const
     return -1;
 }
 
+int32_t IXLSWorkSheets::GetIndexByName(std::string_view utf8Name) const
+{
+    return GetIndexByName(Utf8ToWide(utf8Name));
+}
+
 int32_t IXLSWorkSheets::GetIDByName(std::u16string_view name) const
 {
     const IXLSWorksheet* sheet = Get(GetIndexByName(name));
     return sheet && sheet->SheetID() > 0 ? sheet->SheetID() : -1;
+}
+
+int32_t IXLSWorkSheets::GetIDByName(std::string_view utf8Name) const
+{
+    return GetIDByName(Utf8ToWide(utf8Name));
 }
 
 int32_t IXLSWorkSheets::GetIndexByID(int32_t id) const
@@ -108,6 +128,11 @@ bool IXLSWorkSheets::CheckSheetName(int32_t skipPosition, std::u16string_view na
     for (const auto& sheet : FWorkSheets)
         if (sheet->Index() != skipPosition && sheet->Name() == name) return false;
     return true;
+}
+
+bool IXLSWorkSheets::CheckSheetName(int32_t skipPosition, std::string_view utf8Name) const
+{
+    return CheckSheetName(skipPosition, Utf8ToWide(utf8Name));
 }
 
 void IXLSWorkSheets::UnselectAll()

@@ -20,6 +20,20 @@ TEST(Variant, KindsAndConversions)
     EXPECT_EQ(Variant::Utf8("\xC3\xA9"), Variant::String(u"\u00E9"));
 }
 
+TEST(Variant, ErrorsKeepTheirCodeAndReadAsTheirText)
+{
+    const Variant num = Variant::Error(xlErrNum);
+    EXPECT_TRUE(num.IsError());
+    EXPECT_FALSE(num.IsNumber());
+    EXPECT_EQ(num.ErrorCode(), xlErrNum);
+    EXPECT_EQ(num.AsString(), u"#NUM!");
+    EXPECT_EQ(Variant::Error(xlErrDiv0).AsString(), u"#DIV/0!");
+    EXPECT_EQ(num.AsDouble(), 0.0);
+    EXPECT_NE(num, Variant::Error(xlErrNA));
+    EXPECT_NE(num, Variant::Integer(xlErrNum));
+    EXPECT_EQ(Variant::Integer(1).ErrorCode(), xlErrNA);
+}
+
 TEST(Variant, ArraysAnswerByAbsoluteIndexAndEmptyOutside)
 {
     const Variant row = Variant::Array({Variant::Integer(1), Variant::Integer(2)}, 1);

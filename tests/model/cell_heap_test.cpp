@@ -2,7 +2,10 @@
 #include "model/cell_context_fixture.h"
 #include "model/cell_heap.h"
 
+#include "base/wide_string.h"
+
 #include <gtest/gtest.h>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -80,14 +83,22 @@ TEST_F(CellHeapTest, WalkingTheBlocksGivesRowsAscendingAndCellsInColumnOrder)
     EXPECT_EQ(walked, std::vector(sorted.begin(), sorted.end()));
 }
 
-TEST_F(CellHeapTest, TheFirstCellOfARowGetsFormat0AndTheNextTheRowEntrysFormat15)
+TEST_F(CellHeapTest, CellsAfterTheFirstInARowKeepTheirColumnsFormat)
 {
+    // The first cell makes the row's entry; its unset format (15) must not
+    // show in the cells that follow.
+    const int32_t columnFormat = AddFormat(u"bold column");
+    Columns.SetXF(2, columnFormat);
     EXPECT_EQ(Heap.GetOrCreateValue(3, 1).XFIndex(), 0);
-    EXPECT_EQ(Heap.GetOrCreateValue(3, 2).XFIndex(), 15);
+    EXPECT_EQ(Heap.GetOrCreateValue(3, 2).XFIndex(), columnFormat);
+    EXPECT_EQ(Heap.GetOrCreateValue(3, 3).XFIndex(), 0);
+    EXPECT_EQ(Heap.GetOrCreateValue(4, 2).XFIndex(), columnFormat);
+    bool replace = true;
+    EXPECT_EQ(Heap.GetXFIndex(3, 200, replace), 0) << "an empty cell of the row";
     const TXLSRowInfo* entry = Rows.GetRowInfo(3);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->FMinCol, 1);
-    EXPECT_EQ(entry->FMaxCol, 2);
+    EXPECT_EQ(entry->FMaxCol, 3);
 }
 
 TEST_F(CellHeapTest, ANewCellTakesTheRowFormatElseTheColumnFormatAndCountsIt)
@@ -167,11 +178,46 @@ TEST_F(CellHeapTest, ReadingBackGivesTheStoredKind)
 {
     TXLSCellRef& cell = Heap.GetOrCreateValue(1, 1);
     cell.SetValue(Context(), Variant::Date(60.5));
-    EXPECT_EQ(cell.GetValue(Context()), Variant::Date(59.5));
+    EXPECT_EQ(cell.GetValue(Context()), Variant::Date(60.5));
     cell.SetValue(Context(), Variant::Boolean(true));
     EXPECT_EQ(cell.GetValue(Context()), Variant::Boolean(true));
     cell.SetValue(Context(), Variant::Integer(7));
     EXPECT_EQ(cell.GetValue(Context()), Variant::Double(7));
+}
+
+TEST_F(CellHeapTest, DatesBeforeMarch1900ReadBackAsTheyWereStored)
+{
+    // The sheet's fictitious 29 February 1900 shifts the serials before 1
+    // March by one day; reading back must undo exactly that shift.
+    TXLSCellRef& cell = Heap.GetOrCreateValue(0, 0);
+    for (const double date : {2.0, 30.0, 31.5, 59.0, 60.0, 60.75, 61.0, 61.25, 45000.25, 0.5}) {
+        SCOPED_TRACE(date);
+        cell.SetValue(Context(), Variant::Date(date));
+        EXPECT_EQ(cell.GetValue(Context()), Variant::Date(date));
+        EXPECT_EQ(DateFromSheetSerial(SheetSerialFromDate(date)), date);
+    }
+    cell.SetValue(Context(), Variant::Date(31));
+    EXPECT_EQ(cell.DoubleValue(), 30.0) << "1900-01-30 is serial 30 in the sheet";
+}
+
+TEST_F(CellHeapTest, NumbersTheFileCannotHoldBecomeTheErrorNum)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    TXLSCellRef& cell = Heap.GetOrCreateValue(0, 0);
+    for (const Variant& value : {Variant::Double(nan), Variant::Double(inf), Variant::Double(-inf),
+                                 Variant::Date(nan), Variant::Date(inf)}) {
+        SCOPED_TRACE(WideToUtf8(value.AsString()));
+        cell.SetValue(Context(), Variant::Double(1));
+        cell.SetValue(Context(), value);
+        EXPECT_EQ(cell.ValueType(), xlError);
+        EXPECT_EQ(cell.ErrorCode(), xlErrNum);
+        EXPECT_EQ(cell.GetValue(Context()), Variant::Error(xlErrNum));
+    }
+    cell.SetValue(Context(), Variant::Error(xlErrDiv0));
+    EXPECT_EQ(cell.GetValue(Context()), Variant::Error(xlErrDiv0));
+    cell.SetValue(Context(), Variant::Double(std::numeric_limits<double>::max()));
+    EXPECT_EQ(cell.ValueType(), xlDoubleNumber) << "the largest finite number is a number";
 }
 
 TEST_F(CellHeapTest, AnArrayIsNoCellValue)

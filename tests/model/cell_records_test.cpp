@@ -6,6 +6,7 @@
 #include "model/row_info.h"
 #include "support/saved_workbook.h"
 
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -84,7 +85,24 @@ TEST(CellRecords, RunsOfNumbersAndBlanks)
     EXPECT_EQ(IdsOf(body), (std::vector<uint16_t>{0x0208, 0x0208, 0x0208, 0x00BD, 0x027E, 0x00FD,
                                                   0x00BD, 0x0203, 0x0205, 0x00D7}));
     EXPECT_EQ(Le16(body[3].body, 2 + 6 * 3 + 2), 2); // MULRK ends at column C
-    EXPECT_EQ(body[8].body, Body({2, 0, 1, 0, 15, 0, 1, 0}));
+    // B3 follows A3 in its row and takes the same format as a first cell.
+    EXPECT_EQ(body[8].body, Body({2, 0, 1, 0, 0, 0, 1, 0}));
+}
+
+TEST(CellRecords, NaNAndInfinityAreWrittenAsTheErrorNum)
+{
+    for (const int32_t format : {2, 1}) {
+        SCOPED_TRACE(format);
+        Book b;
+        b.Set(1, 1, Variant::Double(std::nan("")));
+        b.Set(1, 2, Variant::Double(-HUGE_VAL));
+        b.Set(1, 3, Variant::Error(xlErrDiv0));
+        const auto body = SheetBody(SaveInMemory(*b.book, format));
+        EXPECT_EQ(IdsOf(body), (std::vector<uint16_t>{0x0208, 0x0205, 0x0205, 0x0205, 0x00D7}));
+        EXPECT_EQ(body[1].body, Body({0, 0, 0, 0, 0, 0, 0x24, 1}));
+        EXPECT_EQ(body[2].body, Body({0, 0, 1, 0, 0, 0, 0x24, 1}));
+        EXPECT_EQ(body[3].body, Body({0, 0, 2, 0, 0, 0, 0x07, 1}));
+    }
 }
 
 TEST(CellRecords, BlocksOf32RowsFromTheFirstRowEntry)
@@ -191,11 +209,11 @@ TEST(CellRecords, NumbersInDateFormatsReadAsDates)
     Book b;
     b.Set(1, 1, Variant::Double(45000));
     b.Set(1, 2, Variant::Double(30));
-    b.Set(1, 3, Variant::Date(60.5)); // stored as 59.5
+    b.Set(1, 3, Variant::Date(60.5)); // stored as 59.5, read back as given
     b.sheet->Range(u"A1", u"C1")->SetNumberFormat(Variant::Utf8("dd/mm/yyyy"));
     EXPECT_EQ(b.sheet->Cells()->Item(1, 1)->Value(), Variant::Date(45000));
     EXPECT_EQ(b.sheet->Cells()->Item(1, 2)->Value(), Variant::Date(31)); // 1900 calendar shift
-    EXPECT_EQ(b.sheet->Cells()->Item(1, 3)->Value(), Variant::Date(59.5));
+    EXPECT_EQ(b.sheet->Cells()->Item(1, 3)->Value(), Variant::Date(60.5));
     b.Set(2, 1, Variant::Double(45000));
     EXPECT_EQ(b.sheet->Cells()->Item(2, 1)->Value(), Variant::Double(45000));
 }

@@ -158,11 +158,11 @@ TEST_F(RowColumnInfoTest, ReadersFallBackToTheDefaultOrTheNeutralValue)
         int32_t colLevel, colXF;
     };
     for (const Case c : {
-             Case{0, 12.75f, false, 1, 0, true, 8.43f, false, 1, 0},  // no entry: the defaults
-             Case{1, 20.0f, false, 1, 15, true, 20.0f, false, 1, 0},
-             Case{2, 0.0f, true, 1, 15, false, 8.43f, true, 1, 0},
-             Case{3, 12.75f, false, 4, 15, false, 8.43f, false, 4, 0},
-             Case{-1, 0.0f, false, 1, 0, false, 8.43f, false, 1, 0},   // outside
+             Case{0, 12.75f, false, 1, 0, true, 8.43f, false, 1, 0}, // no entry: the defaults
+             Case{1, 20.0f, false, 1, 0, true, 20.0f, false, 1, 0},  // entries without a format
+             Case{2, 0.0f, true, 1, 0, false, 8.43f, true, 1, 0},
+             Case{3, 12.75f, false, 4, 0, false, 8.43f, false, 4, 0},
+             Case{-1, 0.0f, false, 1, 0, false, 8.43f, false, 1, 0}, // outside
              Case{65536, 0.0f, false, 1, 0, false, 8.43f, false, 1, 0},
          }) {
         SCOPED_TRACE(c.index);
