@@ -34,14 +34,18 @@ public:
 // when the laid-out file would exceed it.
 //
 // On disk the document is written beside the target and only replaces it,
-// atomically, when Commit succeeds; a failed or abandoned save leaves the
-// previous file untouched and no temporary file behind.
+// atomically, when Commit succeeds; a failed, abandoned or killed save
+// leaves the previous file untouched and no temporary file behind. A
+// symbolic link is written through to the file it names, a FIFO or a
+// character device is written as a stream, and a directory, a read-only
+// file, a block device or a socket is refused (see TReplacingFile).
 class TCompoundFile {
 public:
     virtual ~TCompoundFile() = default;
 
     // A document that will replace (or create) the file at path on Commit.
-    // Answers nullptr when nothing can be created in the target's directory.
+    // Answers nullptr, with errno set, when the target is refused or nothing
+    // can be created in its directory.
     static std::unique_ptr<TCompoundFile> CreateOnDisk(const std::filesystem::path& path);
     // The same, writing through writer instead of ::write (lets tests make
     // the device fail part-way).

@@ -10,40 +10,65 @@
 
 namespace vandrilo {
 
+struct TOutputTarget;
+
 // The low-level write a disk document goes through, with the contract of
 // POSIX write(): the bytes written, or -1 with errno set. ::write unless a
 // caller (a test) supplies another.
 using TFileWriter = std::function<ssize_t(int fd, const void* data, size_t count)>;
 
-// A file that replaces its target only once it is complete. The bytes go to
-// a new hidden file beside the target (".<name>.XXXXXX", created with mode
-// 0666 less the umask like any new file); Finish flushes it to the device
-// and renames it over the target in one step. Until then the target is
-// untouched: a failed write, a failed Finish or destroying the object
-// without Finish removes the temporary file and leaves no trace.
+// A file that replaces its target only once it is complete.
+//
+// What the target is decides how (see TOutputTarget): symbolic links are
+// written through to the file they name; a regular file, or a file yet to
+// be created, is replaced. The bytes go to a new file in the target's
+// directory that has no name while it is written (O_TMPFILE), so a save
+// that is killed leaves nothing behind. Finish flushes it to the device,
+// gives it a hidden name (".<name>.XXXXXX", at most 208 bytes whatever the
+// target's name) and renames it over the target in one step. A file system
+// without unnamed files gets the hidden name from the start. The new file
+// has the permission bits (and, where the caller may set it, the owner) of
+// the file it replaces; a new file gets mode 0666 less the umask. Until
+// Finish succeeds the target is untouched: a failed write, a failed Finish
+// or destroying the object without Finish leaves no trace.
+//
+// A FIFO or a character device is opened and written straight through; a
+// failure there cannot be undone, and Finish only flushes.
 class TReplacingFile final : public TByteSink {
 public:
-    // Answers nullptr when no file can be created beside path (missing or
-    // read-only directory, path naming a directory).
-    static std::unique_ptr<TReplacingFile> Create(const std::filesystem::path& path, TFileWriter writer);
+    // Answers nullptr, with errno set, when path cannot be written: EISDIR
+    // for a directory, EACCES for a read-only file, ENXIO for a block
+    // device or a socket, or why nothing could be created beside the target
+    // (missing or read-only directory) or the stream could not be opened.
+    // Opening a FIFO waits for its reader.
+    static std::unique_ptr<TReplacingFile> Create(const std::filesystem::path& path,
+                                                  TFileWriter writer);
     ~TReplacingFile() override;
     TReplacingFile(const TReplacingFile&) = delete;
     TReplacingFile& operator=(const TReplacingFile&) = delete;
 
     bool Put(const uint8_t* data, size_t count) override;
     // Writes what is buffered, syncs, closes and moves the file into place.
-    // Answers false (and removes the temporary file) when anything failed
-    // since Create.
+    // Answers false (and removes the new file) when anything failed since
+    // Create.
     bool Finish();
 
 private:
-    TReplacingFile(std::filesystem::path target, std::filesystem::path temporary, int fd,
-                   TFileWriter writer);
+    enum class TMode { Unnamed, Named, Stream };
+
+    TReplacingFile(TMode mode, std::filesystem::path target, std::filesystem::path temporary,
+                   int fd);
+    static std::unique_ptr<TReplacingFile> OpenStream(const TOutputTarget& target);
+    static std::unique_ptr<TReplacingFile> OpenReplacement(const TOutputTarget& target);
     bool WriteAll(const uint8_t* data, size_t count);
     bool Flush();
+    bool Complete();
+    bool NameUnnamedFile();
+    bool MoveIntoPlace();
 
+    TMode mode_;
     std::filesystem::path target_;
-    std::filesystem::path temporary_;
+    std::filesystem::path temporary_; // the hidden name, once the file has one
     int fd_;
     TFileWriter writer_;
     std::vector<uint8_t> buffer_; // collects small puts into large writes

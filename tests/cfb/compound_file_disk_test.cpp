@@ -1,5 +1,6 @@
 #include "cfb/compound_file.h"
 #include "compound_reader.h"
+#include "disk_files.h"
 #include "test_streams.h"
 
 #include <cerrno>
@@ -17,13 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using cfbtest::PseudoRandomBytes;
+using cfbtest::ReadFile;
+using cfbtest::UnnamedFilesSupported;
 using cfbtest::WriteInChunks;
-
-std::vector<uint8_t> ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
@@ -107,7 +104,8 @@ TEST_F(CompoundFileOnDisk, ReplacesTheTargetOnlyOnCommit)
     ASSERT_NE(document, nullptr);
     ASSERT_TRUE(FillDocument(*document));
     EXPECT_EQ(ReadFile(target_), old_);
-    EXPECT_EQ(Names().size(), 2u); // the target and the hidden file being written
+    // The file being written has no name yet where the file system allows.
+    EXPECT_EQ(Names().size(), UnnamedFilesSupported(dir_) ? 1u : 2u);
     ASSERT_TRUE(document->Commit());
     EXPECT_EQ(ReadFile(target_), MemoryDocument());
     EXPECT_EQ(Names(), std::set<std::string>{"Vandrilo.xls"});
@@ -141,6 +139,7 @@ TEST_F(CompoundFileOnDisk, NewFilesFollowTheUmask)
         struct stat info {};
         ASSERT_EQ(::stat(target_.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, mode) << std::oct << mask;
+        fs::remove(target_); // a file that is replaced keeps its own mode
     }
 }
 
