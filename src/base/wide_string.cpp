@@ -1,6 +1,6 @@
 #include "base/wide_string.h"
 
-#include <algorithm>
+#include "base/code_page.h"
 
 namespace vandrilo {
 
@@ -102,49 +102,57 @@ std::string WideToUtf8(std::u16string_view text)
     return out;
 }
 
-namespace {
-
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F; 0 marks the five
-// bytes it leaves undefined.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-} // namespace
-
 std::string ToSystemCodePage(std::u16string_view text, size_t maxBytes)
 {
-    // One byte per UTF-16 unit, so that sizes computed from the wide text
-    // hold for the 8-bit one.
-    std::string out;
-    out.reserve(std::min(text.size(), maxBytes));
-    for (size_t i = 0; i < text.size() && out.size() < maxBytes; ++i) {
-        const char16_t c = text[i];
-        char byte = '?';
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            byte = static_cast<char>(c);
-        } else {
-            for (int k = 0; k < 32; ++k)
-                if (kCp1252High[k] == c) byte = static_cast<char>(0x80 + k);
-        }
-        out.push_back(byte);
-    }
-    return out;
+    return ToCodePage(text, maxBytes, kDefaultCodePage);
 }
 
 std::u16string FromSystemCodePage(std::string_view bytes)
 {
-    std::u16string text;
-    text.reserve(bytes.size());
-    for (const char b : bytes) {
-        const auto byte = static_cast<uint8_t>(b);
-        const bool high = byte >= 0x80 && byte < 0xA0 && kCp1252High[byte - 0x80] != 0;
-        text.push_back(high ? kCp1252High[byte - 0x80] : char16_t(byte));
-    }
-    return text;
+    return FromCodePage(bytes, kDefaultCodePage);
+}
+
+std::u16string_view CutUtf16(std::u16string_view text, size_t maxUnits)
+{
+    if (text.size() <= maxUnits)
+        return text;
+    if (maxUnits > 0 && IsHighSurrogate(text[maxUnits - 1]) && IsLowSurrogate(text[maxUnits]))
+        --maxUnits;
+    return text.substr(0, maxUnits);
+}
+
+namespace {
+
+// Whether text[i] is a NUL or a surrogate without its partner.
+bool IsUnreadableUnit(std::u16string_view text, size_t i)
+{
+    const char16_t unit = text[i];
+    if (unit == 0)
+        return true;
+    if (IsHighSurrogate(unit))
+        return i + 1 == text.size() || !IsLowSurrogate(text[i + 1]);
+    if (IsLowSurrogate(unit))
+        return i == 0 || !IsHighSurrogate(text[i - 1]);
+    return false;
+}
+
+} // namespace
+
+bool IsReadableText(std::u16string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        if (IsUnreadableUnit(text, i))
+            return false;
+    return true;
+}
+
+std::u16string ReadableText(std::u16string_view text)
+{
+    std::u16string out(text);
+    for (size_t i = 0; i < text.size(); ++i)
+        if (IsUnreadableUnit(text, i))
+            out[i] = static_cast<char16_t>(kReplacement);
+    return out;
 }
 
 std::u16string UIntToWide(uint32_t value)

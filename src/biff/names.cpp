@@ -1,6 +1,7 @@
 #include "biff/names.h"
 
 #include <vandrilo/xls_error.h>
+#include "base/code_page.h"
 #include "base/wide_string.h"
 #include "biff/biff_record.h"
 #include "biff/record_ids.h"
@@ -93,7 +94,8 @@ int32_t StoreBuiltInName(const TAddRecord& addRecord, const TlxExternSheetSheet&
 
 } // namespace
 
-std::unique_ptr<TXLSBlob> TXLSCustomName::GetStoreData(int32_t format, uint16_t sheetPosition) const
+std::unique_ptr<TXLSBlob> TXLSCustomName::GetStoreData(int32_t format, uint16_t sheetPosition,
+                                                       uint16_t codePage) const
 {
     if (!FFormula) return nullptr;
     const bool biff5 = format == 1;
@@ -111,10 +113,10 @@ std::unique_ptr<TXLSBlob> TXLSCustomName::GetStoreData(int32_t format, uint16_t 
     record->AddWord(sheetPosition);
     record->AddLong(0); // menu, description, help and status text lengths
     if (biff5) {
-        record->AddString(ToSystemCodePage(FName, FName.size()));
+        record->AddString(ToCodePage(FName, FName.size(), codePage));
     } else {
         record->AddByte(0x01);
-        record->AddWideString(FName);
+        record->AddWideString(ReadableText(FName));
     }
     record->AddBytes(*FFormula);
     return record;
@@ -203,24 +205,25 @@ int32_t TXLSCustomNames::GetSheetIDByNameID(int32_t nameID) const
 }
 
 int32_t TXLSCustomNames::StoreData(const TAddRecord& addRecord, int32_t format, int32_t sheetID,
-                                   uint16_t sheetPosition)
+                                   uint16_t sheetPosition, uint16_t codePage)
 {
     TXLSCustomNames& root = Root();
     if (sheetID == 0) {
         // A name whose table is not stored this time (its sheet is gone)
         // must not keep the number of an earlier save.
         for (auto& [id, item] : root.FID2Name) item->FStoreIndex = -1;
-        return root.StoreOwn(addRecord, format, 0);
+        return root.StoreOwn(addRecord, format, 0, codePage);
     }
     TXLSCustomNames* table = root.FindSheetNames(sheetID);
-    return table ? table->StoreOwn(addRecord, format, sheetPosition) : xlsOK;
+    return table ? table->StoreOwn(addRecord, format, sheetPosition, codePage) : xlsOK;
 }
 
-int32_t TXLSCustomNames::StoreOwn(const TAddRecord& addRecord, int32_t format, uint16_t sheetPosition)
+int32_t TXLSCustomNames::StoreOwn(const TAddRecord& addRecord, int32_t format,
+                                  uint16_t sheetPosition, uint16_t codePage)
 {
     FCurStoreIndex = FParentNames ? FParentNames->FCurStoreIndex : 0;
     for (const auto& item : FArr) {
-        std::unique_ptr<TXLSBlob> record = item->GetStoreData(format, sheetPosition);
+        std::unique_ptr<TXLSBlob> record = item->GetStoreData(format, sheetPosition, codePage);
         if (!record) {
             item->FStoreIndex = -1;
             continue;
@@ -270,12 +273,14 @@ std::unique_ptr<TXLSBlob> BuiltInNameRecord(uint8_t code, uint16_t sheetPosition
 }
 
 int32_t StoreNameRecords(const TAddRecord& addRecord, int32_t format, TXLSCustomNames& names,
-                         const TlxExternSheetSheet& externSheets, std::span<const TXLSNameSheet> sheets)
+                         const TlxExternSheetSheet& externSheets,
+                         std::span<const TXLSNameSheet> sheets, uint16_t codePage)
 {
-    int32_t result = names.StoreData(addRecord, format);
+    int32_t result = names.StoreData(addRecord, format, 0, 0, codePage);
     for (const TXLSNameSheet& sheet : sheets) {
         if (result != xlsOK) return result;
-        result = names.StoreData(addRecord, format, sheet.SheetID, static_cast<uint16_t>(sheet.Position));
+        result = names.StoreData(addRecord, format, sheet.SheetID,
+                                 static_cast<uint16_t>(sheet.Position), codePage);
     }
     if (result != xlsOK || format == 1) return result;
 

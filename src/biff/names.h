@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/code_page.h"
 #include "biff/extern_sheet.h"
 
 #include <array>
@@ -39,7 +40,8 @@ public:
     // name of the sheet at sheetPosition (1-based; 0 for a workbook-level
     // name), or nullptr when the name has no formula or the record would not
     // fit in one record.
-    std::unique_ptr<TXLSBlob> GetStoreData(int32_t format, uint16_t sheetPosition) const;
+    std::unique_ptr<TXLSBlob> GetStoreData(int32_t format, uint16_t sheetPosition,
+                                           uint16_t codePage = kDefaultCodePage) const;
 
 private:
     friend class TXLSCustomNames;
@@ -105,15 +107,17 @@ public:
     // root also forgets the numbers of the previous save. Names that yield
     // no record get StoreIndex -1. Answers xlsOK or the first failure of
     // addRecord.
+    // BIFF5 names are written in codePage.
     int32_t StoreData(const TAddRecord& addRecord, int32_t format, int32_t sheetID = 0,
-                      uint16_t sheetPosition = 0);
+                      uint16_t sheetPosition = 0, uint16_t codePage = kDefaultCodePage);
 
 private:
     TXLSCustomNames(TXLSCustomNames* parent, int32_t sheetID) : FSheetID(sheetID), FParentNames(parent) {}
 
     TXLSCustomNames& Root();
     const TXLSCustomNames& Root() const;
-    int32_t StoreOwn(const TAddRecord& addRecord, int32_t format, uint16_t sheetPosition);
+    int32_t StoreOwn(const TAddRecord& addRecord, int32_t format, uint16_t sheetPosition,
+                     uint16_t codePage);
 
     std::vector<std::unique_ptr<TXLSCustomName>> FArr;
     std::unordered_map<std::u16string, int32_t> FName2Index;
@@ -185,8 +189,10 @@ struct TXLSNameSheet {
 // BIFF5 gets no built-in names: their BIFF5 token forms are not written by
 // this library. A built-in name whose extern id has no EXTERNSHEET entry,
 // or whose area lies outside the sheet, fails the save with xlsFailed.
-// Answers xlsOK or the first failure.
+// Answers xlsOK or the first failure. BIFF5 names are written in codePage.
 int32_t StoreNameRecords(const TAddRecord& addRecord, int32_t format, TXLSCustomNames& names,
-                         const TlxExternSheetSheet& externSheets, std::span<const TXLSNameSheet> sheets);
+                         const TlxExternSheetSheet& externSheets,
+                         std::span<const TXLSNameSheet> sheets,
+                         uint16_t codePage = kDefaultCodePage);
 
 } // namespace vandrilo

@@ -1,6 +1,7 @@
 #include "biff/string_table.h"
 
 #include <vandrilo/xls_error.h>
+#include "base/wide_string.h"
 #include "biff/record_ids.h"
 #include "biff/xls_blob.h"
 #include "biff/xls_blob_list.h"
@@ -19,10 +20,12 @@ const std::u16string kNoText;
 
 // Writes one SST with its CONTINUE records and the EXTSST index in a single
 // pass. Strings are split at record boundaries the way BIFF8 readers expect:
-// never inside a code unit, the character count and option flag of a
-// string's start always with at least one character, and every continuation
-// opened by its own option flag. P follows the stream position of the next
-// byte written, so the EXTSST entries come out without a second pass.
+// never inside a code unit, never between the two halves of a surrogate pair
+// (readers decode each piece on its own), the character count and option
+// flag of a string's start always with at least one character, and every
+// continuation opened by its own option flag. P follows the stream position
+// of the next byte written, so the EXTSST entries come out without a second
+// pass.
 class TSSTWriter {
 public:
     TSSTWriter(TXLSBlobList& dataList, uint32_t offset, uint16_t limit, uint32_t stringsPerBucket,
@@ -114,15 +117,15 @@ void TSSTWriter::WriteString(std::u16string_view text, uint32_t k)
             WritePiece(text, start, fullCount);
             return;
         }
-        if (start && room < header + 2) {
-            // No room for the count, the flag and one character: the string
-            // starts in the next record.
+        const size_t fits = CutUtf16(text, room > header ? (room - header) / 2 : 0).size();
+        if (start && fits == 0) {
+            // No room for the count, the flag and one character (or both
+            // halves of a pair): the string starts in the next record.
             CloseRecord();
             continue;
         }
         if (start && bucketStart)
             AddExtSSTEntry(P, len);
-        const size_t fits = (room - header) / 2;
         WritePiece(text.substr(0, fits), start, fullCount);
         CloseRecord();
         text.remove_prefix(fits);
@@ -245,10 +248,19 @@ int32_t TXLSStringTable::TakeFreeSlot()
     return index;
 }
 
-int32_t TXLSStringTable::Add(std::u16string_view value)
+std::u16string_view TXLSStringTable::StoredForm(std::u16string_view value, std::u16string& repaired)
 {
-    if (value.size() > kMaxStringLength)
-        value = value.substr(0, kMaxStringLength);
+    value = CutUtf16(value, kMaxStringLength);
+    if (IsReadableText(value))
+        return value;
+    repaired = ReadableText(value);
+    return repaired;
+}
+
+int32_t TXLSStringTable::Add(std::u16string_view text)
+{
+    std::u16string repaired;
+    const std::u16string_view value = StoredForm(text, repaired);
     const uint32_t hash = THash::HashKey(value);
     if (const int32_t found = FindSlot(value, hash)) {
         ++Slot(found).UseCount;
@@ -305,10 +317,10 @@ void TXLSStringTable::ReplaceIndex(int32_t oldIndex, int32_t newIndex)
         Remove(oldIndex);
 }
 
-bool TXLSStringTable::KeyExists(std::u16string_view value) const
+bool TXLSStringTable::KeyExists(std::u16string_view text) const
 {
-    if (value.size() > kMaxStringLength)
-        return false;
+    std::u16string repaired;
+    const std::u16string_view value = StoredForm(text, repaired);
     return FindSlot(value, THash::HashKey(value)) != 0;
 }
 

@@ -47,9 +47,11 @@ private:
 // followed by the EXTSST index (AddSSTData).
 class TXLSStringTable {
 public:
-    // The character count of a written string is 16 bits: longer texts are
-    // cut to this many UTF-16 code units when they are added.
-    static constexpr size_t kMaxStringLength = 65535;
+    // The longest text a cell holds in the spreadsheet programs, which
+    // cannot open files with longer ones: longer texts are cut to this many
+    // UTF-16 code units when they are added (one less where the cut would
+    // split a surrogate pair).
+    static constexpr size_t kMaxStringLength = 32767;
     // Smallest record body limit the writer accepts: room for the SST header
     // and a string start with at least one character.
     static constexpr uint16_t kMinBiffSizeLimit = 16;
@@ -59,9 +61,12 @@ public:
     TXLSStringTable& operator=(const TXLSStringTable&) = delete;
     ~TXLSStringTable();
 
-    // The slot of value, counting one more use: the slot already holding the
-    // text, else the most recently freed slot, else a new slot at the top.
-    int32_t Add(std::u16string_view value);
+    // The slot of the text, counting one more use: the slot already holding
+    // it, else the most recently freed slot, else a new slot at the top.
+    // Every cell text passes through here, so the table keeps the form all
+    // readers take: at most kMaxStringLength units, each NUL and unpaired
+    // surrogate replaced by U+FFFD (ReadableText).
+    int32_t Add(std::u16string_view text);
     // Gives up one use of the slot; at the last use the slot becomes free
     // (the top slot is released by lowering SCount). Ignored for a slot
     // outside 1..SCount or one not in use.
@@ -72,7 +77,8 @@ public:
     // more and in use).
     void ReplaceIndex(int32_t oldIndex, int32_t newIndex);
 
-    bool KeyExists(std::u16string_view value) const;
+    // Whether Add(text) would find a slot in use.
+    bool KeyExists(std::u16string_view text) const;
     // The text of a slot; empty outside 1..SCount.
     const std::u16string& GetValue(int32_t index) const;
     // The slot's position in the written SST, valid from InitExtIndex to
@@ -105,6 +111,9 @@ public:
     uint32_t StringPerExtSST() const { return FStringPerExtSST; }
 
 private:
+    // The text as the table stores it (see Add); repaired holds it when it
+    // differs from a prefix of text.
+    static std::u16string_view StoredForm(std::u16string_view text, std::u16string& repaired);
     TXLSStringSlot& Slot(int32_t index);
     const TXLSStringSlot& Slot(int32_t index) const;
     bool InUse(int32_t index) const;

@@ -1,5 +1,6 @@
 #include "biff/sup_book.h"
 
+#include "base/wide_string.h"
 #include "biff/biff_record.h"
 #include "biff/record_ids.h"
 #include "biff/xls_blob_list.h"
@@ -29,7 +30,7 @@ void AddWideText(TXLSBlob& record, const std::u16string& text)
 {
     record.AddWord(static_cast<uint16_t>(text.size()));
     record.AddByte(0x01);
-    record.AddWideString(text);
+    record.AddWideString(ReadableText(text));
 }
 
 std::unique_ptr<TXLSBlob> SelfRecord(int32_t sheetCount)
@@ -48,7 +49,7 @@ std::unique_ptr<TXLSBlob> AddinRecord(const std::u16string& name)
     for (int i = 0; i < 3; ++i) externName->AddWord(0);
     externName->AddByte(static_cast<uint8_t>(name.size()));
     externName->AddByte(0x01);
-    externName->AddWideString(name);
+    externName->AddWideString(ReadableText(name));
     externName->AddWord(0x0002); // formula: 2 token bytes
     externName->AddByte(0x1C);
     externName->AddByte(0x17);

@@ -1,6 +1,6 @@
 #include "formats/font_list.h"
 
-#include "base/wide_string.h"
+#include "base/code_page.h"
 #include "biff/biff_record.h"
 #include "biff/record_ids.h"
 #include "formats/hex_key.h"
@@ -152,15 +152,16 @@ int32_t TXLSFontList::GetSaveIndex(int32_t index) const
     return position <= 4 ? position - 1 : position;
 }
 
-std::unique_ptr<TXLSBlob> TXLSFontList::GetFont(int32_t index, int32_t fileFormat) const
+std::unique_ptr<TXLSBlob> TXLSFontList::GetFont(int32_t index, int32_t fileFormat,
+                                                uint16_t codePage) const
 {
     const auto& written = RefferedList();
     if (index < 0 || static_cast<std::size_t>(index) >= written.size()) return nullptr;
     const std::u16string_view key = WellFormed(written[static_cast<std::size_t>(index)]->FKey);
 
     const bool biff5 = fileFormat == 1;
-    const std::u16string_view name = CutText(key.substr(kFixedLength));
-    const std::string ansiName = biff5 ? ToSystemCodePage(name, kMaxRecordText) : std::string();
+    const std::u16string name = RecordText(key.substr(kFixedLength));
+    const std::string ansiName = biff5 ? ToCodePage(name, kMaxRecordText, codePage) : std::string();
     const std::size_t nameLength = biff5 ? ansiName.size() : name.size();
     const std::size_t nameBytes = biff5 ? ansiName.size() : 1 + 2 * name.size();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/code_page.h"
 #include "containers/xls_key_list.h"
 #include "formats/hex_key.h"
 
@@ -71,8 +72,10 @@ public:
 
     // The FONT record of the index-th written font (a position in
     // RefferedList(), not a font index); fileFormat 1 gives the BIFF5 form,
-    // anything else BIFF8. nullptr outside the written fonts.
-    std::unique_ptr<TXLSBlob> GetFont(int32_t index, int32_t fileFormat) const;
+    // anything else BIFF8, its name in codePage. nullptr outside the
+    // written fonts.
+    std::unique_ptr<TXLSBlob> GetFont(int32_t index, int32_t fileFormat,
+                                      uint16_t codePage = kDefaultCodePage) const;
 
 private:
     // The key of the font at index; the default key for an index outside

@@ -1,6 +1,6 @@
 #include "formats/num_format_list.h"
 
-#include "base/wide_string.h"
+#include "base/code_page.h"
 #include "biff/biff_record.h"
 #include "biff/record_ids.h"
 #include "formats/record_text.h"
@@ -109,14 +109,15 @@ void TXLSNumFormatList::SetItem(int32_t index, std::u16string_view value)
     FDateFlags.SetValue(index, IsDateFormatValue(value));
 }
 
-std::unique_ptr<TXLSBlob> TXLSNumFormatList::GetNumFormatBlob(int32_t index, int32_t fileFormat) const
+std::unique_ptr<TXLSBlob> TXLSNumFormatList::GetNumFormatBlob(int32_t index, int32_t fileFormat,
+                                                              uint16_t codePage) const
 {
     const std::u16string& format = GetItem(index);
     if (format.empty() || !KeyExist(format)) return nullptr;
 
-    const std::u16string_view text = CutText(format);
+    const std::u16string text = RecordText(format);
     if (fileFormat == 1) {
-        const std::string ansi = ToSystemCodePage(text, kMaxRecordText);
+        const std::string ansi = ToCodePage(text, kMaxRecordText, codePage);
         auto record = NewRecord(rt::Format, static_cast<uint16_t>(3 + ansi.size()));
         record->AddWord(static_cast<uint16_t>(index));
         record->AddByte(static_cast<uint8_t>(ansi.size()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/code_page.h"
 #include "containers/hash.h"
 #include "containers/xls_string_list.h"
 
@@ -39,8 +40,9 @@ public:
 
     // The FORMAT record of index, for the table's own formats only;
     // nullptr for a built-in or empty index. fileFormat 1 gives the BIFF5
-    // form, anything else BIFF8.
-    std::unique_ptr<TXLSBlob> GetNumFormatBlob(int32_t index, int32_t fileFormat) const;
+    // form, its text in codePage, anything else BIFF8.
+    std::unique_ptr<TXLSBlob> GetNumFormatBlob(int32_t index, int32_t fileFormat,
+                                               uint16_t codePage = kDefaultCodePage) const;
 
 private:
     TXLSStringList FBuiltin;

@@ -17,4 +17,8 @@ inline constexpr std::size_t kMaxRecordText = 255;
 // would split a surrogate pair.
 std::u16string_view CutText(std::u16string_view text, std::size_t maxUnits = kMaxRecordText);
 
+// The text a record writes: cut as CutText does, each NUL and unpaired
+// surrogate replaced by U+FFFD (see ReadableText).
+std::u16string RecordText(std::u16string_view text, std::size_t maxUnits = kMaxRecordText);
+
 } // namespace vandrilo

@@ -1,6 +1,6 @@
 #include "formats/styles.h"
 
-#include "base/wide_string.h"
+#include "base/code_page.h"
 #include "biff/biff_record.h"
 #include "biff/record_ids.h"
 #include "containers/xls_key_list.h"
@@ -41,7 +41,8 @@ int32_t TXLSStyles::GetXFIndex(int32_t index) const
     return style ? style->FXFIndex : 0;
 }
 
-std::unique_ptr<TXLSBlob> TXLSStyles::GetStyleBlob(int32_t index, int32_t fileFormat) const
+std::unique_ptr<TXLSBlob> TXLSStyles::GetStyleBlob(int32_t index, int32_t fileFormat,
+                                                   uint16_t codePage) const
 {
     const TXLSStyleEntry* style = Style(index);
     if (!style) return nullptr;
@@ -55,9 +56,9 @@ std::unique_ptr<TXLSBlob> TXLSStyles::GetStyleBlob(int32_t index, int32_t fileFo
         record->AddByte(0xFF); // outline level: not an outline style
         return record;
     }
-    const std::u16string_view name = CutText(key.substr(kUserPrefix.size()));
+    const std::u16string name = RecordText(key.substr(kUserPrefix.size()));
     if (fileFormat == 1) {
-        const std::string ansi = ToSystemCodePage(name, kMaxRecordText);
+        const std::string ansi = ToCodePage(name, kMaxRecordText, codePage);
         auto record = NewRecord(rt::Style, static_cast<uint16_t>(3 + ansi.size()));
         record->AddWord(xf);
         record->AddByte(static_cast<uint8_t>(ansi.size()));

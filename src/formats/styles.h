@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/code_page.h"
 #include "containers/xls_obj_list.h"
 
 #include <cstdint>
@@ -41,8 +42,10 @@ public:
     int32_t GetXFIndex(int32_t index) const;
     // The STYLE record of the style at position index, or nullptr outside
     // the list. Valid after the cell-format table has been compacted.
-    // fileFormat 1 gives the BIFF5 form, anything else BIFF8.
-    std::unique_ptr<TXLSBlob> GetStyleBlob(int32_t index, int32_t fileFormat) const;
+    // fileFormat 1 gives the BIFF5 form, its name in codePage, anything
+    // else BIFF8.
+    std::unique_ptr<TXLSBlob> GetStyleBlob(int32_t index, int32_t fileFormat,
+                                           uint16_t codePage = kDefaultCodePage) const;
 
 private:
     const TXLSStyleEntry* Style(int32_t index) const;

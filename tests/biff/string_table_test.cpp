@@ -1,4 +1,5 @@
 #include <vandrilo/xls_error.h>
+#include "base/wide_string.h"
 #include "biff/string_table.h"
 #include "biff/xls_blob.h"
 #include "biff/xls_blob_list.h"
@@ -94,6 +95,7 @@ ReadTable ReadSST(const std::vector<Record>& records, uint16_t limit)
             if (left == 0)
                 break;
             EXPECT_EQ(at, piece.size()) << "stray byte before a continuation";
+            EXPECT_FALSE(IsHighSurrogate(text.back())) << "surrogate pair split, string " << s;
             ++r;
             EXPECT_EQ(records.at(r).id, kContinue);
             EXPECT_EQ(records[r].body.at(0), 1) << "continuation without its option flag";
@@ -379,6 +381,130 @@ TEST(StringTable, SplitTablesReadBackWhole)
             EXPECT_EQ(read.buckets[b].first, offset + read.starts[8 * b]) << b;
             EXPECT_EQ(read.buckets[b].second, read.startsInRecord[8 * b]) << b;
         }
+    }
+}
+
+const std::u16string kPair = u"\U0001F600";
+
+// The first record holds 4106 characters of a string starting right after
+// the SST header, a CONTINUE record 4111: a pair whose high half would be
+// the last character of a record moves whole into the next one.
+TEST(StringTable, SurrogatePairsAreNeverSplitAcrossRecords)
+{
+    struct Case {
+        size_t pairAt;
+        size_t firstPiece; // characters in the SST record
+    };
+    for (const Case c : {Case{4103, 4106}, Case{4104, 4106}, Case{4105, 4105}, Case{4106, 4106},
+                         Case{4107, 4106}, Case{10215, 4106}, Case{10216, 4106}}) {
+        SCOPED_TRACE(c.pairAt);
+        std::u16string text = Text(15000);
+        text.replace(c.pairAt, 2, kPair);
+        TXLSStringTable sst;
+        sst.Add(text);
+        TXLSBlobList list;
+        ASSERT_EQ(sst.AddSSTData(list, 0), xlsOK);
+        const auto records = Records(Bytes(list));
+        EXPECT_EQ(records.at(0).body.size(), 11 + 2 * c.firstPiece);
+        EXPECT_EQ(ReadSST(records, 8224).strings.at(0), text);
+    }
+}
+
+// A string start needs its count, its flag and a whole first character:
+// with 5 bytes left a leading pair goes to the next record, with 7 it stays.
+TEST(StringTable, AStringStartingWithAPairMovesWhenOnlyHalfOfItFits)
+{
+    for (const size_t fill : {4103, 4104}) {
+        SCOPED_TRACE(fill);
+        TXLSStringTable sst;
+        sst.Add(Text(fill));
+        sst.Add(kPair + u"x");
+        TXLSBlobList list;
+        ASSERT_EQ(sst.AddSSTData(list, 0), xlsOK);
+        const auto records = Records(Bytes(list));
+        const ReadTable read = ReadSST(records, 8224);
+        EXPECT_EQ(read.strings.at(1), kPair + u"x");
+        const bool moved = read.startsInRecord.at(1) == 4;
+        EXPECT_EQ(moved, fill == 4104);
+    }
+}
+
+TEST(StringTable, TextsWithPairsReadBackWholeUnderEveryLimit)
+{
+    for (const uint16_t limit : {uint16_t{16}, uint16_t{17}, uint16_t{100}, uint16_t{2080}}) {
+        SCOPED_TRACE(limit);
+        TXLSStringTable sst;
+        sst.SetBiffSizeLimit(limit);
+        std::vector<std::u16string> texts;
+        for (size_t i = 0; i < 120; ++i) {
+            std::u16string text = Text(i % 37);
+            for (size_t at = i % 3; at <= text.size(); at += 5)
+                text.insert(at, kPair);
+            texts.push_back(text + kPair + std::u16string(1, char16_t(0x0400 + i)));
+            sst.Add(texts.back());
+        }
+        TXLSBlobList list;
+        ASSERT_EQ(sst.AddSSTData(list, 77), xlsOK);
+        const ReadTable read = ReadSST(Records(Bytes(list)), limit);
+        EXPECT_EQ(read.strings, texts);
+        for (size_t b = 0; b < read.buckets.size(); ++b)
+            EXPECT_EQ(read.buckets[b].first, 77 + read.starts[8 * b]) << b;
+    }
+}
+
+// Readers refuse a workbook with an unpaired surrogate and end or blank a
+// text at a NUL: the table keeps U+FFFD in their place, so equal stored
+// texts share one slot.
+TEST(StringTable, NulAndUnpairedSurrogatesAreStoredAsReplacementCharacters)
+{
+    const auto units = [](std::initializer_list<char16_t> list) { return std::u16string(list); };
+    struct Case {
+        std::u16string in;
+        std::u16string stored;
+    };
+    const Case cases[] = {
+        {units({u'a', 0, u'b'}), u"a\uFFFDb"},
+        {units({u'a', 0xD800}), u"a\uFFFD"},
+        {units({0xDC00, u'a'}), u"\uFFFDa"},
+        {u"a" + kPair, u"a" + kPair},
+    };
+    for (const auto& c : cases) {
+        TXLSStringTable sst;
+        const int32_t slot = sst.Add(c.in);
+        EXPECT_EQ(sst.GetValue(slot), c.stored);
+        EXPECT_TRUE(sst.KeyExists(c.in));
+        EXPECT_EQ(sst.Add(c.stored), slot);
+        TXLSBlobList list;
+        ASSERT_EQ(sst.AddSSTData(list, 0), xlsOK);
+        EXPECT_EQ(ReadSST(Records(Bytes(list)), 8224).strings.at(0), c.stored);
+    }
+}
+
+// The spreadsheet programs cannot open a file with a cell text longer than
+// 32,767 characters; a longer text is cut there, one earlier where the cut
+// would split a pair.
+TEST(StringTable, TextsAreCutAt32767UnitsNeverInsideAPair)
+{
+    struct Case {
+        std::u16string in;
+        size_t stored;
+    };
+    const std::u16string pairAtLimit = Text(32766) + kPair + u"z";
+    const Case cases[] = {
+        {Text(32767), 32767},
+        {Text(32768), 32767},
+        {Text(65535), 32767},
+        {Text(65536), 32767},
+        {Text(32765) + kPair, 32767},
+        {pairAtLimit, 32766},
+        {Text(32766) + std::u16string(1, char16_t(0xD800)) + u"z", 32767},
+    };
+    for (const auto& c : cases) {
+        TXLSStringTable sst;
+        const std::u16string& stored = sst.GetValue(sst.Add(c.in));
+        EXPECT_EQ(stored.size(), c.stored) << c.in.size();
+        EXPECT_TRUE(IsReadableText(stored));
+        EXPECT_EQ(stored.substr(0, 32765), c.in.substr(0, 32765));
     }
 }
 

@@ -1,4 +1,7 @@
+#include "formats/format_list.h"
 #include "formats/hex_key.h"
+#include "formats/num_format_list.h"
+#include "formats/record_bytes.h"
 #include "formats/record_text.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,40 @@ TEST(RecordText, CutTextKeepsSurrogatePairsWhole)
     EXPECT_EQ(CutText(u"ab\U0001F600", 3), u"ab");
     EXPECT_EQ(CutText(u"ab\U0001F600", 4), u"ab\U0001F600");
     EXPECT_EQ(CutText(std::u16string(300, u'x')).size(), 255u);
+}
+
+TEST(RecordText, RecordTextIsCutAndReadable)
+{
+    const auto units = [](std::initializer_list<char16_t> list) { return std::u16string(list); };
+    EXPECT_EQ(RecordText(units({u'a', 0, u'b'})), u"a\uFFFDb");
+    EXPECT_EQ(RecordText(units({u'a', 0xDC00})), u"a\uFFFD");
+    EXPECT_EQ(RecordText(u"ab\U0001F600", 3), u"ab");
+    EXPECT_EQ(RecordText(std::u16string(254, u'x') + u"\U0001F600"), std::u16string(254, u'x'));
+}
+
+// BIFF5 FORMAT and STYLE records carry their texts in the workbook's code
+// page, BIFF8 ones without NUL.
+TEST(RecordText, FormatAndStyleTextsFollowTheCodePage)
+{
+    using testing::Bytes;
+    using testing::Used;
+    TXLSNumFormatList formats;
+    const int32_t index = formats.AddValue(u"0 \"\u0416\u00E9\"");
+    EXPECT_EQ(Used(formats.GetNumFormatBlob(index, 1, 1251)),
+              (Bytes{0x1E, 0x04, 0x09, 0x00, 0xA4, 0x00, 0x06, '0', ' ', '"', 0xC6, '?', '"'}));
+    EXPECT_EQ(Used(formats.GetNumFormatBlob(index, 1, 1252)),
+              (Bytes{0x1E, 0x04, 0x09, 0x00, 0xA4, 0x00, 0x06, '0', ' ', '"', '?', 0xE9, '"'}));
+
+    TlxFormatList list;
+    list.CreateDefault();
+    list.Styles().AddStyle(u"\u0416" + std::u16string(1, u'\0'), 15);
+    list.CreateAllReferredList();
+    const int32_t last = list.Styles().ListSize() - 1;
+    EXPECT_EQ(Used(list.Styles().GetStyleBlob(last, 1, 1251)),
+              (Bytes{0x93, 0x02, 0x05, 0x00, 0x0F, 0x00, 0x02, 0xC6, '?'}));
+    EXPECT_EQ(
+        Used(list.Styles().GetStyleBlob(last, 2)),
+        (Bytes{0x93, 0x02, 0x09, 0x00, 0x0F, 0x00, 0x02, 0x00, 0x01, 0x16, 0x04, 0xFD, 0xFF}));
 }
 
 TEST(HexKey, FieldsReadAndWriteWithinTheirWidth)
