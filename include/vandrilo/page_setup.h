@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,11 @@ class IXLSWorksheet;
 // make its header or footer longer than 255 characters.
 class TXLSPageSetup : public TXLSObject {
 public:
-    explicit TXLSPageSetup(IXLSWorksheet* workSheet) : FWorkSheet(workSheet) {}
+    // The page setup does not keep its sheet alive; without the sheet the
+    // print area and titles get no external-sheet entry.
+    explicit TXLSPageSetup(IXLSWorksheet* workSheet);
+    // Ties the page setup to its sheet once a shared_ptr owns the sheet.
+    void _BindSheet(std::weak_ptr<IXLSWorksheet> workSheet) { FWorkSheet = std::move(workSheet); }
 
     // 1 portrait, 2 landscape.
     int32_t Orientation() const { return FOrientation ? 1 : 2; }
@@ -136,7 +141,7 @@ private:
     double FTopMargin = 1.0;
     std::u16string FPrintArea;
     TParts FHeader, FFooter;
-    IXLSWorksheet* FWorkSheet;
+    std::weak_ptr<IXLSWorksheet> FWorkSheet;
 };
 
 using IXLSPageSetup = TXLSPageSetup;

@@ -29,6 +29,11 @@ concept CellInteger =
 // cells live in the sheet's cell storage. Ranges are reference counted and
 // handed out freely; rows and columns are 0-based inside, 1-based where the
 // interface says so (Item, Row, Column).
+//
+// A range does not keep its sheet alive: once the sheet is deleted, or the
+// workbook released, every call that needs the sheet raises
+// EXLSError("The range's worksheet no longer exists"), and so do the fonts,
+// fills and borders the range handed out. The bounds stay readable.
 class TXLSRange : public TXLSObject {
 public:
     // From two A1 texts; an unreadable text leaves the bounds it would have
@@ -127,7 +132,14 @@ public:
 
     // The effective format of the first cell.
     int32_t XFIndex() const;
-    IXLSWorksheet* WorkSheet() const { return FWorkSheet; }
+    // The sheet, or nullptr once it no longer exists.
+    IXLSWorksheet* WorkSheet() const { return FWorkSheet.lock().get(); }
+    // The sheet; raises EXLSError once it no longer exists.
+    IXLSWorksheet& _WorkSheet() const;
+    // Ties the ranges a sheet makes while it is being built (its Cells and
+    // first Selection) and its page setup to the sheet, once a shared_ptr
+    // owns it.
+    static void _BindSheet(IXLSWorksheet& sheet);
 
 private:
     template <class Duration> static double DaysSinceEpoch(Duration sinceEpoch)
@@ -141,7 +153,7 @@ private:
     // Widens the bounds until no merged area is cut by an edge.
     void WidenOverMergedAreas();
 
-    IXLSWorksheet* FWorkSheet;
+    std::weak_ptr<IXLSWorksheet> FWorkSheet;
     uint16_t FFirstRow = 0;
     uint16_t FLastRow = 0;
     uint8_t FFirstCol = 0;

@@ -120,6 +120,12 @@ void TXLSPageSetup::SetRightFooter(std::string_view utf8Value)
     SetRightFooter(Utf8ToWide(utf8Value));
 }
 
+TXLSPageSetup::TXLSPageSetup(IXLSWorksheet* workSheet)
+{
+    if (workSheet)
+        FWorkSheet = std::static_pointer_cast<IXLSWorksheet>(workSheet->weak_from_this().lock());
+}
+
 void TXLSPageSetup::SetOrientation(int32_t value)
 {
     if (value == 1) FOrientation = 1;
@@ -249,8 +255,11 @@ void TXLSPageSetup::SetPrintTitleColumns(std::string_view utf8Titles)
 
 void TXLSPageSetup::EnsureExternID()
 {
-    const int32_t position = FWorkSheet->Index();
-    FExternID = FWorkSheet->Workbook()->_Extern().GetExternID(position, position);
+    const std::shared_ptr<IXLSWorksheet> sheet = FWorkSheet.lock();
+    if (!sheet)
+        return;
+    const int32_t position = sheet->Index();
+    FExternID = sheet->Workbook()->_Extern().GetExternID(position, position);
 }
 
 } // namespace vandrilo

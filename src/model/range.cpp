@@ -16,9 +16,21 @@
 
 namespace vandrilo {
 
-TXLSRange::TXLSRange(IXLSWorksheet* workSheet, std::u16string_view cell1,
-                     std::u16string_view cell2)
-    : FWorkSheet(workSheet)
+namespace {
+
+// The sheet as a weak reference; empty while the sheet is being built and no
+// shared_ptr owns it yet (_BindSheet fills it in then).
+std::weak_ptr<IXLSWorksheet> WeakSheet(IXLSWorksheet* sheet)
+{
+    if (!sheet)
+        return {};
+    return std::static_pointer_cast<IXLSWorksheet>(sheet->weak_from_this().lock());
+}
+
+} // namespace
+
+TXLSRange::TXLSRange(IXLSWorksheet* workSheet, std::u16string_view cell1, std::u16string_view cell2)
+    : FWorkSheet(WeakSheet(workSheet))
 {
     int32_t row1 = 0, col1 = 0;
     if (!ReadA1(cell1, row1, col1)) return;
@@ -31,7 +43,7 @@ TXLSRange::TXLSRange(IXLSWorksheet* workSheet, std::u16string_view cell1,
 
 TXLSRange::TXLSRange(IXLSWorksheet* workSheet, int32_t row1, int32_t row2, int32_t col1,
                      int32_t col2)
-    : FWorkSheet(workSheet)
+    : FWorkSheet(WeakSheet(workSheet))
 {
     SetBounds(row1, row2, col1, col2);
 }
@@ -48,6 +60,23 @@ IXLSRangeRef TXLSRange::Create(IXLSWorksheet* workSheet, int32_t row1, int32_t r
     return std::make_shared<TXLSRange>(workSheet, row1, row2, col1, col2);
 }
 
+IXLSWorksheet& TXLSRange::_WorkSheet() const
+{
+    IXLSWorksheet* sheet = WorkSheet();
+    if (!sheet)
+        throw EXLSError("The range's worksheet no longer exists");
+    return *sheet;
+}
+
+void TXLSRange::_BindSheet(IXLSWorksheet& sheet)
+{
+    const std::weak_ptr<IXLSWorksheet> weak = WeakSheet(&sheet);
+    for (TXLSRange* range : {sheet.FCellsRange.get(), sheet.FSelection.get()})
+        if (range && range->FWorkSheet.expired())
+            range->FWorkSheet = weak;
+    sheet.PageSetup()->_BindSheet(weak);
+}
+
 void TXLSRange::SetBounds(int32_t row1, int32_t row2, int32_t col1, int32_t col2)
 {
     FFirstRow = static_cast<uint16_t>(std::clamp(std::min(row1, row2), 0, kMaxRow));
@@ -61,19 +90,23 @@ IXLSRangeRef TXLSRange::Item(int32_t row, int32_t col)
     const int32_t r = FFirstRow + row - 1;
     const int32_t c = FFirstCol + col - 1;
     if (r < 0 || c < 0 || r > kMaxRow || c > kMaxCol) throw EXLSError("Invalid row/column index");
-    return Create(FWorkSheet, r, r, c, c);
+    return Create(&_WorkSheet(), r, r, c, c);
 }
 
-IXLSRangeRef TXLSRange::EntireRow() { return Create(FWorkSheet, FFirstRow, FLastRow, 0, kMaxCol); }
+IXLSRangeRef TXLSRange::EntireRow()
+{
+    return Create(&_WorkSheet(), FFirstRow, FLastRow, 0, kMaxCol);
+}
 
 IXLSRangeRef TXLSRange::EntireColumn()
 {
-    return Create(FWorkSheet, 0, kMaxRow, FFirstCol, FLastCol);
+    return Create(&_WorkSheet(), 0, kMaxRow, FFirstCol, FLastCol);
 }
 
 IXLSRangeRef TXLSRange::GetOffsetRange(int32_t rowOffset, int32_t colOffset)
 {
-    if (!FOffsetRange) FOffsetRange = Create(FWorkSheet, FFirstRow, FLastRow, FFirstCol, FLastCol);
+    if (!FOffsetRange)
+        FOffsetRange = Create(&_WorkSheet(), FFirstRow, FLastRow, FFirstCol, FLastCol);
     const int32_t row = FFirstRow + rowOffset;
     const int32_t col = FFirstCol + colOffset;
     FOffsetRange->SetBounds(row, row + (FLastRow - FFirstRow), col, col + (FLastCol - FFirstCol));
@@ -82,12 +115,16 @@ IXLSRangeRef TXLSRange::GetOffsetRange(int32_t rowOffset, int32_t colOffset)
 
 void TXLSRange::Select()
 {
-    auto selection = Create(FWorkSheet, FFirstRow, FLastRow, FFirstCol, FLastCol);
+    IXLSWorksheet& sheet = _WorkSheet();
+    auto selection = Create(&sheet, FFirstRow, FLastRow, FFirstCol, FLastCol);
     selection->WidenOverMergedAreas();
-    FWorkSheet->FSelection = std::move(selection);
+    sheet.FSelection = std::move(selection);
 }
 
-int32_t TXLSRange::XFIndex() const { return FWorkSheet->GetXFIndex(FFirstRow, FFirstCol); }
+int32_t TXLSRange::XFIndex() const
+{
+    return _WorkSheet().GetXFIndex(FFirstRow, FFirstCol);
+}
 
 } // namespace vandrilo
 
@@ -145,7 +182,8 @@ void GiveDateFormat(IXLSWorksheet& sheet, const TXLSCellRef& cell)
 void TXLSRange::SetValue(const Variant& value)
 {
     if (value.IsArray() && value.DimCount() > 2) return;
-    TXLSCellHeap& cells = FWorkSheet->_Cells();
+    IXLSWorksheet& sheet = _WorkSheet();
+    TXLSCellHeap& cells = sheet._Cells();
     for (int32_t r = FFirstRow; r <= FLastRow; ++r) {
         for (int32_t c = FFirstCol; c <= FLastCol; ++c) {
             TXLSCellRef& cell = cells.GetOrCreateValue(r, c);
@@ -155,23 +193,24 @@ void TXLSRange::SetValue(const Variant& value)
                 cell.SetValue(cells.Context(), value);
             }
             if (cell.ValueType() == xlDateTime)
-                GiveDateFormat(*FWorkSheet, cell);
+                GiveDateFormat(sheet, cell);
         }
     }
-    FWorkSheet->Workbook()->Changed();
+    sheet.Workbook()->Changed();
 }
 
 Variant TXLSRange::Value() const
 {
-    const TXLSCellHeap& cells = FWorkSheet->_Cells();
-    const TlxFormatList& formats = FWorkSheet->Workbook()->_XFList();
+    const IXLSWorksheet& sheet = _WorkSheet();
+    const TXLSCellHeap& cells = sheet._Cells();
+    const TlxFormatList& formats = sheet.Workbook()->_XFList();
     const auto cellValue = [&](int32_t r, int32_t c) {
         const TXLSCellRef* cell = cells.GetValue(r, c);
         if (!cell) return Variant::Null();
         Variant value = cell->GetValue(cells.Context());
         // A number shown through a date format reads as a date.
         if (value.IsDouble() &&
-            formats.Formats().IsDateFormat(formats.GetNumFormatIndex(FWorkSheet->GetXFIndex(r, c))))
+            formats.Formats().IsDateFormat(formats.GetNumFormatIndex(sheet.GetXFIndex(r, c))))
             value = Variant::Date(DateFromSheetSerial(value.AsDouble()));
         return value;
     };
@@ -187,16 +226,17 @@ Variant TXLSRange::Value() const
 
 void TXLSRange::ClearContents()
 {
-    TXLSCellHeap& cells = FWorkSheet->_Cells();
+    IXLSWorksheet& sheet = _WorkSheet();
+    TXLSCellHeap& cells = sheet._Cells();
     for (int32_t r = FFirstRow; r <= FLastRow; ++r)
         for (int32_t c = FFirstCol; c <= FLastCol; ++c)
             if (TXLSCellRef* cell = cells.GetValue(r, c)) cell->SetValue(cells.Context(), Variant::Null());
-    FWorkSheet->Workbook()->Changed();
+    sheet.Workbook()->Changed();
 }
 
 Variant TXLSRange::ColumnWidth() const
 {
-    const TXLSColumnInfoList& columns = FWorkSheet->_ColumnInfo();
+    const TXLSColumnInfoList& columns = _WorkSheet()._ColumnInfo();
     if (FFirstCol == FLastCol) return Variant::Double(columns.GetWidth(FFirstCol));
     std::vector<Variant> widths;
     for (int32_t c = FFirstCol; c <= FLastCol; ++c) widths.push_back(Variant::Double(columns.GetWidth(c)));
@@ -205,7 +245,7 @@ Variant TXLSRange::ColumnWidth() const
 
 Variant TXLSRange::RowHeight() const
 {
-    const TXLSRowInfoList& rows = FWorkSheet->_RowInfo();
+    const TXLSRowInfoList& rows = _WorkSheet()._RowInfo();
     if (FFirstRow == FLastRow) return Variant::Double(rows.GetHeight(FFirstRow));
     std::vector<Variant> heights;
     for (int32_t r = FFirstRow; r <= FLastRow; ++r) heights.push_back(Variant::Double(rows.GetHeight(r)));
@@ -216,12 +256,13 @@ void TXLSRange::Merge(bool across)
 {
     if (across && FFirstRow != FLastRow) {
         for (int32_t r = FFirstRow; r <= FLastRow; ++r)
-            Create(FWorkSheet, r, r, FFirstCol, FLastCol)->Merge();
+            Create(&_WorkSheet(), r, r, FFirstCol, FLastCol)->Merge();
         return;
     }
     if (FFirstRow == FLastRow && FFirstCol == FLastCol) return;
     Unmerge();
-    TXLSCellHeap& cells = FWorkSheet->_Cells();
+    IXLSWorksheet& sheet = _WorkSheet();
+    TXLSCellHeap& cells = sheet._Cells();
     TXLSCellRef& topLeft = cells.GetOrCreateValue(FFirstRow, FFirstCol);
     const uint32_t rows = FLastRow - FFirstRow + 1u;
     const auto cols = static_cast<uint16_t>(FLastCol - FFirstCol + 1);
@@ -232,12 +273,12 @@ void TXLSRange::Merge(bool across)
             cell.SetMerge(topLeft, rows, cols);
         }
     }
-    FWorkSheet->Workbook()->Changed();
+    sheet.Workbook()->Changed();
 }
 
 void TXLSRange::Unmerge()
 {
-    TXLSCellHeap& cells = FWorkSheet->_Cells();
+    TXLSCellHeap& cells = _WorkSheet()._Cells();
     for (int32_t r = FFirstRow; r <= FLastRow; ++r) {
         if (!cells.GetRow(r)) continue;
         for (int32_t c = FFirstCol; c <= FLastCol; ++c) {
@@ -250,24 +291,25 @@ void TXLSRange::Unmerge()
 
 bool TXLSRange::MergeCells() const
 {
-    const TXLSCellRef* cell = FWorkSheet->_Cells().GetValue(FFirstRow, FFirstCol);
+    const TXLSCellRef* cell = _WorkSheet()._Cells().GetValue(FFirstRow, FFirstCol);
     return cell && cell->Merged();
 }
 
 IXLSRangeRef TXLSRange::MergeArea()
 {
-    const TXLSCellRef* cell = FWorkSheet->_Cells().GetValue(FFirstRow, FFirstCol);
+    IXLSWorksheet& sheet = _WorkSheet();
+    const TXLSCellRef* cell = sheet._Cells().GetValue(FFirstRow, FFirstCol);
     if (!cell || !cell->Merged() || !cell->MergeCell())
-        return Create(FWorkSheet, FFirstRow, FFirstRow, FFirstCol, FFirstCol);
+        return Create(&sheet, FFirstRow, FFirstRow, FFirstCol, FFirstCol);
     const TXLSCellRef& topLeft = *cell->MergeCell();
-    return Create(FWorkSheet, topLeft.Row(),
+    return Create(&sheet, topLeft.Row(),
                   topLeft.Row() + static_cast<int32_t>(topLeft.MergeRowCount()) - 1, topLeft.Col(),
                   topLeft.Col() + topLeft.MergeColCount() - 1);
 }
 
 void TXLSRange::WidenOverMergedAreas()
 {
-    const TXLSCellHeap& cells = FWorkSheet->_Cells();
+    const TXLSCellHeap& cells = _WorkSheet()._Cells();
     // Each edge cell that belongs to a merged area pulls the edges out to
     // the area's; repeat until nothing moves.
     for (bool moved = true; moved;) {

@@ -203,7 +203,8 @@ void TFormatWalker::Run()
 
 void ChangeRange(const TXLSRange& range, const TAttributeChange& change)
 {
-    TFormatWalker(*range.WorkSheet(), range.FirstRow(), range.LastRow(), range.FirstCol(), range.LastCol(), change)
+    TFormatWalker(range._WorkSheet(), range.FirstRow(), range.LastRow(), range.FirstCol(),
+                  range.LastCol(), change)
         .Run();
 }
 
@@ -212,7 +213,10 @@ void ChangeRange(const TXLSRange& range, TAttributeChange::TSetter set, const Va
     ChangeRange(range, TAttributeChange{set, nullptr, value, {}});
 }
 
-TXLSWorkbook& WorkbookOf(const TXLSRange& range) { return *range.WorkSheet()->Workbook(); }
+TXLSWorkbook& WorkbookOf(const TXLSRange& range)
+{
+    return *range._WorkSheet().Workbook();
+}
 TlxFormatList& FormatsOf(const TXLSRange& range) { return WorkbookOf(range)._XFList(); }
 
 // Object-model numbers and the file's numbers they stand for.
@@ -322,7 +326,7 @@ std::array<int32_t, 16> BorderMasks(int32_t index)
 template <class RowAction, class ColumnAction>
 void ForEachLine(const TXLSRange& range, RowAction onRow, ColumnAction onColumn)
 {
-    IXLSWorksheet& sheet = *range.WorkSheet();
+    IXLSWorksheet& sheet = range._WorkSheet();
     if (range.FirstRow() == 0 && range.LastRow() == kMaxRow) {
         for (int32_t col = range.FirstCol(); col <= range.LastCol(); ++col) onColumn(sheet._ColumnInfo(), col);
     } else {
@@ -421,13 +425,14 @@ void TXLSRange::SetIndentLevel(const Variant& value)
 void TXLSRange::SetColumnWidth(const Variant& value)
 {
     const auto width = static_cast<float>(value.AsDouble());
-    for (int32_t col = FFirstCol; col <= FLastCol; ++col) FWorkSheet->_ColumnInfo().SetWidth(col, width);
+    for (int32_t col = FFirstCol; col <= FLastCol; ++col)
+        _WorkSheet()._ColumnInfo().SetWidth(col, width);
 }
 
 void TXLSRange::SetRowHeight(const Variant& value)
 {
     const auto height = static_cast<float>(value.AsDouble());
-    TXLSRowInfoList& rows = FWorkSheet->_RowInfo();
+    TXLSRowInfoList& rows = _WorkSheet()._RowInfo();
     if (FFirstRow != 0 || FLastRow != kMaxRow) {
         for (int32_t row = FFirstRow; row <= FLastRow; ++row) rows.SetHeight(row, height);
         return;
@@ -466,8 +471,8 @@ void TXLSRange::SetHidden(const Variant& value)
 Variant TXLSRange::OutlineLevel() const
 {
     if (FFirstRow == 0 && FLastRow == kMaxRow)
-        return Variant::Integer(FWorkSheet->_ColumnInfo().GetOutlineLevel(FFirstCol));
-    return Variant::Integer(FWorkSheet->_RowInfo().GetOutlineLevel(FFirstRow));
+        return Variant::Integer(_WorkSheet()._ColumnInfo().GetOutlineLevel(FFirstCol));
+    return Variant::Integer(_WorkSheet()._RowInfo().GetOutlineLevel(FFirstRow));
 }
 
 void TXLSRange::SetOutlineLevel(const Variant& value)
@@ -660,8 +665,9 @@ template <class Reader>
 Variant ReadBorder(const TXLSRange& range, int32_t index, Reader read)
 {
     const TBorderReader reader = ReaderOf(index);
-    const int32_t xf = range.WorkSheet()->GetXFIndex(reader.LastRow ? range.LastRow() : range.FirstRow(),
-                                                     reader.LastCol ? range.LastCol() : range.FirstCol());
+    const int32_t xf =
+        range._WorkSheet().GetXFIndex(reader.LastRow ? range.LastRow() : range.FirstRow(),
+                                      reader.LastCol ? range.LastCol() : range.FirstCol());
     return Variant::Integer(read(FormatsOf(range), xf, reader.Mask));
 }
 

@@ -153,6 +153,7 @@ IXLSWorksheet* IXLSWorkSheets::InsertSheet(int32_t position)
 {
     std::u16string name = NewSheetName();
     auto sheet = std::make_shared<IXLSWorksheet>(FWorkbook, NextSheetID());
+    TXLSRange::_BindSheet(*sheet);
     sheet->FWorksheetName = std::move(name);
     FWorkSheets.insert(FWorkSheets.begin() + (position - 1), sheet);
     Renumber(static_cast<size_t>(position - 1));
