@@ -1,5 +1,5 @@
-// What a cell can hold: numbers, text in any language, Booleans, and blank
-// cells that carry only a format. (Formulas and error values such as #N/A
+// What a cell can hold: numbers, text in any language, Booleans, error
+// values such as #N/A, and blank cells that carry only a format. (Formulas
 // are not written by the library: a text that begins with "=" stays text.)
 //
 //     cell_kinds [OUTPUT]      (default: cell_kinds.xls)
@@ -55,6 +55,12 @@ int main(int argc, char* argv[])
     cell("A10")->SetValue("Boolean");
     cell("B10")->SetValue(true);
     cell("C10")->SetValue(false);
+
+    // Error values, for results that do not exist. A number that is not a
+    // number (NaN, infinity) is stored as #NUM!.
+    cell("A12")->SetValue("Errors");
+    cell("B12")->SetValue(Variant::Error(xlErrNA));
+    cell("C12")->SetValue(Variant::Error(xlErrDiv0));
 
     // A blank cell: no value, but a format (here a yellow fill, colour index
     // 6 of the workbook palette), so the file keeps it.

@@ -30,10 +30,16 @@ int main(int argc, char* argv[])
     // JPEG and PNG files are stored as they are, BMP files as PNG. The
     // picture keeps its own size (pixels at 96 per inch). AddPicture gives
     // a handle on the picture, or nothing when the file does not exist or
-    // is not a picture the workbook can hold.
-    auto photo = sheet->Shapes().AddPicture(picturePath);
-    if (!photo) {
-        std::cerr << "Could not place " << picturePath << "\n";
+    // is not a picture the workbook can hold; a picture file that cannot be
+    // read (damaged, say) raises EXLSError.
+    try {
+        auto photo = sheet->Shapes().AddPicture(picturePath);
+        if (!photo) {
+            std::cerr << "Could not place " << picturePath << "\n";
+            return 1;
+        }
+    } catch (const EXLSError& error) {
+        std::cerr << "Could not read " << picturePath << ": " << error.what() << "\n";
         return 1;
     }
 

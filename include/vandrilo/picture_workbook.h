@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace vandrilo {
 
@@ -10,7 +12,13 @@ namespace vandrilo {
 // picture whose top-left corner sits at a cell.
 struct TPictureWorkbookOptions {
     std::filesystem::path Picture = "Image1.jpg";
+    // The bytes of a picture file already in memory; when not empty they
+    // are placed instead of the file Picture names.
+    std::vector<uint8_t> PictureData;
     std::filesystem::path Output = "Vandrilo.xls";
+    // When set, the workbook goes to this stream instead of to Output (it
+    // is built in memory and written in one piece once complete).
+    std::ostream* OutputStream = nullptr;
     std::u16string SheetName = u"Sheet with image";
     // The anchor cell, 1-based: (2, 2) is B2.
     int32_t Row = 2;
@@ -20,8 +28,9 @@ struct TPictureWorkbookOptions {
 struct TPictureWorkbookResult {
     // SaveAs's result code: 1 success, -1 failed write, -2 file not created.
     int32_t SaveResult = 0;
-    // False when the picture was missing or of a kind the workbook cannot
-    // hold; the workbook is then saved with an empty sheet.
+    // False when the picture was missing, damaged or incomplete, or of a
+    // kind the workbook cannot hold (the kind follows the content); the
+    // workbook is then saved with an empty sheet.
     bool PicturePlaced = false;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace vandrilo {
@@ -11,17 +12,42 @@ class TBitmap;
 class TMsoDrawing;
 class TMsoShapeContainer;
 class TMSOShapePictureFrame;
+
 // The public face of a worksheet's pictures. Every setting made through
 // these handles is kept as a shape property of the underlying shape; the
-// handles hold nothing else. Handles belong to the sheet's TXLSShapes and
-// stay valid until their shape is deleted or the sheet goes away; the line,
-// fill and colour formats a handle gives out live as long as the handle.
+// handles hold nothing else. The sheet owns its shapes; a handle only
+// watches its shape. Once the shape is deleted, or its sheet or workbook
+// goes away, every call on the handle, and on the line, fill and colour
+// formats it gave out, raises EXLSError ("The shape no longer exists"),
+// except Delete, which then does nothing. The formats are small values:
+// keep them or copy them freely.
+//
+//   auto picture = sheet->Shapes().AddPicture("photo.jpg");
+//   if (picture) picture->Line().SetWeight(2);
+
+// The shape a handle watches, and the check every call makes on it.
+class TXLSShapeLink {
+public:
+    TXLSShapeLink() = default;
+    explicit TXLSShapeLink(std::weak_ptr<TMsoShapeContainer> AShape) : FShape(std::move(AShape)) {}
+
+    // Whether the shape is still on its sheet.
+    bool Exists() const { return !FShape.expired(); }
+    // The shape, held for the length of one call; raises EXLSError when it
+    // is gone.
+    std::shared_ptr<TMsoShapeContainer> Get() const;
+    // Whether this is the link to that shape.
+    bool Watches(const TMsoShapeContainer* AShape) const { return FShape.lock().get() == AShape; }
+
+private:
+    std::weak_ptr<TMsoShapeContainer> FShape;
+};
 
 // One colour of a line or fill: either an RGB value (0x00BBGGRR) or a
 // workbook palette index marked with bit 0x08000000.
 class TXLSColorFormat {
 public:
-    TXLSColorFormat(TMsoShapeContainer& AInterface, uint16_t APid) : FInterface(AInterface), FPid(APid) {}
+    TXLSColorFormat(TXLSShapeLink AShape, uint16_t APid) : FShape(std::move(AShape)), FPid(APid) {}
 
     // The colour; a palette colour is looked up in the workbook's palette.
     // Setting stores an RGB value (the top 8 bits are dropped).
@@ -35,19 +61,18 @@ public:
     void SetSchemeColor(int32_t value);
 
 private:
-    TMsoShapeContainer& FInterface;
+    TXLSShapeLink FShape;
     uint16_t FPid;
 };
 
 // The outline of a shape.
 class TXLSLineFormat {
 public:
-    explicit TXLSLineFormat(TMsoShapeContainer& AInterface);
-    ~TXLSLineFormat();
+    explicit TXLSLineFormat(TXLSShapeLink AShape) : FShape(std::move(AShape)) {}
 
-    TXLSColorFormat& ForeColor();
+    TXLSColorFormat ForeColor() const;
     void SetForeColor(const TXLSColorFormat& value) { ForeColor().SetRGB(value.RGB()); }
-    TXLSColorFormat& BackColor();
+    TXLSColorFormat BackColor() const;
     void SetBackColor(const TXLSColorFormat& value) { BackColor().SetRGB(value.RGB()); }
     // Line style; 0 (single) when unset.
     uint32_t Style() const;
@@ -64,20 +89,17 @@ public:
     void SetDashStyle(uint32_t value);
 
 private:
-    TMsoShapeContainer& FInterface;
-    std::unique_ptr<TXLSColorFormat> FForeColor;
-    std::unique_ptr<TXLSColorFormat> FBackColor;
+    TXLSShapeLink FShape;
 };
 
 // The interior of a shape.
 class TXLSFillFormat {
 public:
-    explicit TXLSFillFormat(TMsoShapeContainer& AInterface);
-    ~TXLSFillFormat();
+    explicit TXLSFillFormat(TXLSShapeLink AShape) : FShape(std::move(AShape)) {}
 
-    TXLSColorFormat& ForeColor();
+    TXLSColorFormat ForeColor() const;
     void SetForeColor(const TXLSColorFormat& value) { ForeColor().SetRGB(value.RGB()); }
-    TXLSColorFormat& BackColor();
+    TXLSColorFormat BackColor() const;
     void SetBackColor(const TXLSColorFormat& value) { BackColor().SetRGB(value.RGB()); }
     // Whether the interior is filled; false when unset.
     bool Visible() const;
@@ -86,19 +108,19 @@ public:
     void Solid();
 
 private:
-    TMsoShapeContainer& FInterface;
-    std::unique_ptr<TXLSColorFormat> FForeColor;
-    std::unique_ptr<TXLSColorFormat> FBackColor;
+    TXLSShapeLink FShape;
 };
 
 // A handle on one shape of a sheet.
 class TXLSShape {
 public:
-    explicit TXLSShape(TMsoShapeContainer& AInterface);
+    explicit TXLSShape(TXLSShapeLink AShape) : FShape(std::move(AShape)) {}
     TXLSShape(const TXLSShape&) = delete;
     TXLSShape& operator=(const TXLSShape&) = delete;
     virtual ~TXLSShape();
 
+    // Whether the shape is still on its sheet.
+    bool Exists() const { return FShape.Exists(); }
     // Size in points; the anchor follows at the next save.
     double Width() const;
     void SetWidth(double value);
@@ -106,26 +128,26 @@ public:
     void SetHeight(double value);
     bool Visible() const;
     void SetVisible(bool value);
-    TXLSLineFormat& Line();
-    TXLSFillFormat& Fill();
-    // Removes the shape from the sheet and frees this handle. The stored
-    // picture stays in the workbook's picture store.
+    TXLSLineFormat Line() const { return TXLSLineFormat(FShape); }
+    TXLSFillFormat Fill() const { return TXLSFillFormat(FShape); }
+    // Removes the shape from the sheet; the handle stays, but its shape is
+    // gone. The stored picture stays in the workbook's picture store.
+    // Nothing happens when the shape is already gone.
     void Delete();
 
-    TMsoShapeContainer& _Shape() const { return FInterface; }
+    // The shape itself, for the library's own use; raises EXLSError when it
+    // is gone. Keep the result no longer than one call.
+    std::shared_ptr<TMsoShapeContainer> _Shape() const { return FShape.Get(); }
+    bool _Watches(const TMsoShapeContainer* AShape) const { return FShape.Watches(AShape); }
 
 protected:
-    TMsoShapeContainer& FInterface;
-
-private:
-    std::unique_ptr<TXLSLineFormat> FLine;
-    std::unique_ptr<TXLSFillFormat> FFill;
+    TXLSShapeLink FShape;
 };
 
 // A handle on a picture frame.
 class TXLSPicture : public TXLSShape {
 public:
-    explicit TXLSPicture(TMSOShapePictureFrame& AInterface);
+    explicit TXLSPicture(TXLSShapeLink AShape) : TXLSShape(std::move(AShape)) {}
 
     // The RGB colour (0x00BBGGRR) shown transparent.
     uint32_t TransparentColor() const;
@@ -134,10 +156,12 @@ public:
     void ClearTransparentColor();
 
 private:
-    TMSOShapePictureFrame& Frame() const;
+    std::shared_ptr<TMSOShapePictureFrame> Frame() const;
 };
 
-// The pictures of one sheet, in the order they were added.
+// The pictures of one sheet, in the order they were added. Handles are
+// shared: the collection keeps one for each shape, and callers keep theirs
+// as long as they like.
 class TXLSShapes {
 public:
     explicit TXLSShapes(TMsoDrawing& ADrawing);
@@ -146,31 +170,36 @@ public:
     ~TXLSShapes();
 
     // Places a picture file at the top-left cell of the sheet's selection.
-    // nullptr when the file does not exist or cannot be loaded as a picture
-    // (JPEG and PNG files are stored as they are, BMP files as PNG).
-    TXLSPicture* AddPicture(const std::filesystem::path& FileName);
+    // The kind follows the file's content, not its name. nullptr when the
+    // file does not exist, is not a complete picture, or is of a kind a
+    // workbook cannot hold (JPEG and PNG files are stored as they are; BMP,
+    // WMF and EMF files as PNG).
+    std::shared_ptr<TXLSPicture> AddPicture(const std::filesystem::path& FileName);
+    // The same for the bytes of a picture file held in memory.
+    std::shared_ptr<TXLSPicture> AddPicture(std::span<const uint8_t> Data);
     // Places a bitmap (stored as PNG); when Transparent, the colour of its
     // top-left pixel is shown transparent. nullptr for an empty bitmap.
-    TXLSPicture* AddPicture(const TBitmap& Bitmap, bool Transparent);
+    std::shared_ptr<TXLSPicture> AddPicture(const TBitmap& Bitmap, bool Transparent);
     // The same, with the colour of the pixel at (X, Y) shown transparent.
-    TXLSPicture* AddPicture(const TBitmap& Bitmap, int32_t X, int32_t Y);
-    // Wraps a picture frame of the sheet in a new handle.
-    TXLSPicture* RegisterPicture(TMSOShapePictureFrame& AInterface);
+    std::shared_ptr<TXLSPicture> AddPicture(const TBitmap& Bitmap, int32_t X, int32_t Y);
+    // Wraps a picture frame of the sheet in a new handle; nullptr when the
+    // frame is not one of the sheet's shapes.
+    std::shared_ptr<TXLSPicture> RegisterPicture(TMSOShapePictureFrame& AInterface);
 
     int32_t Count() const { return static_cast<int32_t>(FList.size()); }
     // The handle at a 1-based position; nullptr outside 1..Count.
-    TXLSShape* GetShapeByIndex(int32_t Index) const;
-    TXLSShape* Items(int32_t Index) const { return GetShapeByIndex(Index); }
-    // Removes every shape of the collection from the sheet and frees all
-    // handles.
+    std::shared_ptr<TXLSShape> GetShapeByIndex(int32_t Index) const;
+    std::shared_ptr<TXLSShape> Items(int32_t Index) const { return GetShapeByIndex(Index); }
+    // Removes every shape of the collection from the sheet and drops the
+    // collection's handles.
     void Delete();
 
-    // Frees the handles on a shape the drawing is removing.
+    // Drops the handle on a shape the drawing is removing.
     void _Forget(const TMsoShapeContainer* AInterface);
 
 private:
     TMsoDrawing& FDrawing;
-    std::vector<std::unique_ptr<TXLSShape>> FList;
+    std::vector<std::shared_ptr<TXLSShape>> FList;
 };
 
 } // namespace vandrilo

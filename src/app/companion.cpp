@@ -2,7 +2,7 @@
 
 #include <vandrilo/xls_error.h>
 #include "base/wide_string.h"
-#include "drawing/mso_picture.h"
+#include "imaging/picture_kind.h"
 #include "model/a1_reference.h"
 
 #include <exception>
@@ -18,20 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The kinds a workbook stores; the kind follows the extension. PICT has a
-// name in the drawing layer but is never stored.
-bool IsStoredKind(const fs::path& picture)
+// Whether the picture's content is of a kind a workbook cannot hold (the
+// kind follows the content, as in the library and the window: a JPEG named
+// .png is a JPEG, PNG content under any name a PNG). A file that cannot be
+// opened is not judged here: reading it fails later with its own exit code.
+bool IsRefusedKind(const fs::path& picture)
 {
-    switch (MsoBlipTypeFromFileName(picture)) {
-    case msoblipJPEG:
-    case msoblipPNG:
-    case msoblipDIB:
-    case msoblipWMF:
-    case msoblipEMF:
-        return true;
-    default:
-        return false;
-    }
+    return std::ifstream(picture, std::ios::binary) && !IsStoredPictureKind(DetectPictureFileKind(picture));
 }
 
 // The workbook is first written beside OUTPUT under a name of its own, so
@@ -61,16 +54,16 @@ TCompanionExit RunCompanion(const TPictureWorkbookOptions& options, std::ostream
         err << "vandrilo-cli: picture not found: " << picture << '\n';
         return cePictureMissing;
     }
-    if (!IsStoredKind(options.Picture)) {
-        err << "vandrilo-cli: a workbook cannot hold pictures of this kind: " << picture
-            << " (the kind follows the extension)\n";
-        return cePictureKindUnsupported;
-    }
     // Folders, devices and pipes are no picture files (and opening a pipe
     // would wait for a writer).
     if (!fs::is_regular_file(status)) {
         err << "vandrilo-cli: cannot read picture " << picture << ": not a file\n";
         return cePictureUnreadable;
+    }
+    if (IsRefusedKind(options.Picture)) {
+        err << "vandrilo-cli: a workbook cannot hold pictures of this kind: " << picture
+            << " (not JPEG, PNG, BMP, WMF or EMF content)\n";
+        return cePictureKindUnsupported;
     }
 
     TPictureWorkbookOptions staged = options;
@@ -96,7 +89,7 @@ TCompanionExit RunCompanion(const TPictureWorkbookOptions& options, std::ostream
 
     if (!result.PicturePlaced) {
         Discard(staged.Output);
-        err << "vandrilo-cli: cannot read picture " << picture << ": damaged, or not a picture of the kind its extension names\n";
+        err << "vandrilo-cli: cannot read picture " << picture << ": damaged or incomplete\n";
         return cePictureUnreadable;
     }
     if (result.SaveResult != xlsOK) {

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <exception>
 #include <filesystem>
+#include <vector>
 
 namespace vandrilo {
 
@@ -35,7 +37,29 @@ std::filesystem::path LocalPath(const QString& fileName)
     return std::filesystem::path(encoded.begin(), encoded.end());
 }
 
-void OpenWithDesktop(const QUrl& url) { QDesktopServices::openUrl(url); }
+bool OpenWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+const QString kDefaultPicture = QStringLiteral("Image1.jpg");
+const QString kBuiltInPicture = QStringLiteral(":/Image1.jpg");
+
+std::vector<uint8_t> ReadBuiltInPicture()
+{
+    QFile file(kBuiltInPicture);
+    const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return std::vector<uint8_t>(data.begin(), data.end());
+}
+
+// The picture the workbook gets: the chosen file, or, while the default
+// "Image1.jpg" is chosen but not in the current directory, the built-in
+// picture the window shows at start.
+TPictureWorkbookOptions WorkbookOptions(const QString& chosen)
+{
+    TPictureWorkbookOptions options;
+    options.Picture = LocalPath(chosen);
+    options.Output = LocalPath(kOutputName);
+    if (chosen == kDefaultPicture && !QFileInfo::exists(chosen)) options.PictureData = ReadBuiltInPicture();
+    return options;
+}
 
 } // namespace
 
@@ -47,6 +71,7 @@ TForm1::TForm1(QWidget* parent)
       OpenDocument(OpenWithDesktop)
 {
     ShowError = [this](const QString& message) { QMessageBox::critical(this, windowTitle(), message); };
+    ShowMessage = [this](const QString& message) { QMessageBox::information(this, windowTitle(), message); };
 
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Image within XLS: click the image to change picture"));
@@ -64,7 +89,7 @@ TForm1::TForm1(QWidget* parent)
     connect(Image1, &TImage::Click, this, &TForm1::Image1Click);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
 
-    Image1->LoadFromFile(QStringLiteral(":/Image1.jpg"));
+    Image1->LoadFromFile(kBuiltInPicture);
 
     // Centred on the whole desktop, with the size the picture gave it.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -103,24 +128,27 @@ void TForm1::Image1Click()
 
 void TForm1::Button1Click()
 {
-    TPictureWorkbookOptions options;
-    options.Picture = LocalPath(OpenPictureDialog1->FileName());
-    options.Output = LocalPath(kOutputName);
+    if (!WriteWorkbook()) return;
+    const QString written = QDir::current().absoluteFilePath(kOutputName);
+    if (!OpenDocument(QUrl::fromLocalFile(written)))
+        ShowMessage(tr("The workbook was written to %1, but no program could open it.")
+                        .arg(QDir::toNativeSeparators(written)));
+}
+
+bool TForm1::WriteWorkbook()
+{
     try {
-        const TPictureWorkbookResult result = CreatePictureWorkbook(options);
-        if (result.SaveResult != xlsOK) {
-            // Opening the name anyway would show an older file as if it were
-            // the new one.
-            ShowError(tr("%1 could not be saved (result code %2).").arg(kOutputName).arg(result.SaveResult));
-            return;
-        }
+        const TPictureWorkbookResult result = CreatePictureWorkbook(WorkbookOptions(OpenPictureDialog1->FileName()));
+        if (result.SaveResult == xlsOK) return true;
+        // Opening the name anyway would show an older file as if it were
+        // the new one.
+        ShowError(tr("%1 could not be saved (result code %2).").arg(kOutputName).arg(result.SaveResult));
     } catch (const std::exception& error) {
         // A picture that exists but cannot be read, or a file system error:
         // nothing was written.
         ShowError(QString::fromLocal8Bit(error.what()));
-        return;
     }
-    OpenDocument(QUrl::fromLocalFile(QDir::current().absoluteFilePath(kOutputName)));
+    return false;
 }
 
 } // namespace vandrilo

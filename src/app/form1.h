@@ -28,12 +28,15 @@ public:
     // the current directory) until the user chooses another.
     TOpenPictureDialog* const OpenPictureDialog1;
 
-    // Hands the written workbook to the desktop's opener; its answer is not
-    // looked at. QDesktopServices::openUrl unless replaced.
-    std::function<void(const QUrl&)> OpenDocument;
+    // Hands the written workbook to the desktop's opener: false when no
+    // program could open it. QDesktopServices::openUrl unless replaced.
+    std::function<bool(const QUrl&)> OpenDocument;
     // Tells the user why the create command wrote nothing; a message box
     // unless replaced.
     std::function<void(const QString&)> ShowError;
+    // Tells the user where the workbook was written when no program could
+    // open it; a message box unless replaced.
+    std::function<void(const QString&)> ShowMessage;
 
     void FormResize();
     void Image1Progress();
@@ -45,6 +48,9 @@ protected:
 
 private:
     void FitToPicture();
+    // Writes the workbook; false, with the user told why, when nothing was
+    // written.
+    bool WriteWorkbook();
 };
 
 } // namespace vandrilo

@@ -14,10 +14,10 @@ class TImage : public QLabel {
 public:
     explicit TImage(QWidget* parent);
 
-    // Shows the picture in the file, read as the kind its extension names
-    // (see picture_formats.h). Answers false, keeping the shown picture and
-    // the control's size, for an unknown extension, something that is not a
-    // plain file, or a file that cannot be read or decoded. A successful load signals Progress.
+    // Shows the picture in the file, read as the kind its content is (see
+    // ReadDisplayPicture). Answers false, keeping the shown picture and the
+    // control's size, for something that is not a plain file and for a file
+    // ReadDisplayPicture cannot show. A successful load signals Progress.
     bool LoadFromFile(const QString& fileName);
 
 signals:

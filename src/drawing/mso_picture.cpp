@@ -65,22 +65,16 @@ uint16_t MsoBlipInstance(TMsoBlipType kind)
     }
 }
 
-TMsoBlipType MsoBlipTypeFromFileName(const std::filesystem::path& fileName)
+TMsoBlipType MsoBlipTypeFromContent(std::span<const uint8_t> data)
 {
-    const std::string extension = PictureFileExtension(fileName);
-    if (extension == "emf")
-        return msoblipEMF;
-    if (extension == "wmf")
-        return msoblipWMF;
-    if (extension == "pict")
-        return msoblipPICT;
-    if (extension == "jpg" || extension == "jpeg")
-        return msoblipJPEG;
-    if (extension == "png")
-        return msoblipPNG;
-    if (extension == "bmp")
-        return msoblipDIB;
-    return msoblipUNKNOWN;
+    switch (DetectPictureKind(data)) {
+    case TPictureKind::Jpeg: return msoblipJPEG;
+    case TPictureKind::Png: return msoblipPNG;
+    case TPictureKind::Bmp: return msoblipDIB;
+    case TPictureKind::Wmf: return msoblipWMF;
+    case TPictureKind::Emf: return msoblipEMF;
+    default: return msoblipUNKNOWN;
+    }
 }
 
 // ---- TXLSFBSE ----
@@ -131,30 +125,43 @@ TMSOPicture::TMSOPicture() : FHash(IdentifierSize)
 int32_t TMSOPicture::LoadFromFile(const std::filesystem::path& AFileName)
 {
     FFileName = AFileName;
-    const TMsoBlipType kind = MsoBlipTypeFromFileName(AFileName);
+    return Load(ReadPictureFile(AFileName));
+}
+
+int32_t TMSOPicture::LoadFromMemory(std::span<const uint8_t> data)
+{
+    if (data.size() > MaxFileSize)
+        throw EXLSError("Picture file too large");
+    TXLSBlob file{uint32_t(data.size())};
+    file.AddBytes(data);
+    return Load(std::move(file));
+}
+
+int32_t TMSOPicture::Load(TXLSBlob file)
+{
+    const TMsoBlipType kind = MsoBlipTypeFromContent(file.Bytes());
     switch (kind) {
     case msoblipJPEG:
     case msoblipPNG:
+        // A picture no reader could show is refused rather than stored.
+        if (!IsCompletePicture(kind == msoblipJPEG ? TPictureKind::Jpeg : TPictureKind::Png, file.Bytes()))
+            throw EXLSError("Damaged picture file");
+        GetPictureSize(file.Bytes(), FWidth, FHeight);
         FPictureType = kind;
-        SetData(ReadPictureFile(AFileName));
+        SetData(std::move(file));
         return xlsOK;
-    case msoblipDIB: {
-        const TXLSBlob file = ReadPictureFile(AFileName);
-        return LoadFromFileBMP(DecodeBmp(file.Bytes()));
-    }
+    case msoblipDIB: return LoadFromFileBMP(DecodeBmp(file.Bytes()));
     case msoblipWMF:
     case msoblipEMF: {
         // Metafiles are drawn at their own size and stored as PNG; their
-        // size in points stays with the picture, because the size reader
-        // does not measure them.
-        const TXLSBlob file = ReadPictureFile(AFileName);
+        // size in points is the one their header gives.
         const TMetafile metafile(file.Bytes(), kind == msoblipWMF ? TMetafileKind::WMF : TMetafileKind::EMF);
-        FBSEWMF.Width = metafile.Header().WidthPoints();
-        FBSEWMF.Height = metafile.Header().HeightPoints();
-        return LoadFromFileBMP(metafile.Draw());
+        LoadFromFileBMP(metafile.Draw());
+        FBSEWMF.Width = FWidth = metafile.Header().WidthPoints();
+        FBSEWMF.Height = FHeight = metafile.Header().HeightPoints();
+        return xlsOK;
     }
-    default:
-        throw EXLSError("Unsupported picture type");
+    default: throw EXLSError("Unsupported picture type");
     }
 }
 
@@ -165,6 +172,7 @@ int32_t TMSOPicture::LoadFromFileBMP(const TBitmap& Bitmap)
     const std::vector<uint8_t> png = EncodePng(Bitmap);
     TXLSBlob data{uint32_t(png.size())};
     data.AddBytes(png);
+    GetBitmapSize(Bitmap, FWidth, FHeight);
     FPictureType = msoblipPNG;
     SetData(std::move(data));
     return xlsOK;
@@ -278,6 +286,11 @@ TMSOPicture* TMSOPictureList::Add(Load load)
 TMSOPicture* TMSOPictureList::LoadFromFile(const std::filesystem::path& AFileName)
 {
     return Add([&](TMSOPicture& picture) { picture.LoadFromFile(AFileName); });
+}
+
+TMSOPicture* TMSOPictureList::LoadFromMemory(std::span<const uint8_t> data)
+{
+    return Add([&](TMSOPicture& picture) { picture.LoadFromMemory(data); });
 }
 
 TMSOPicture* TMSOPictureList::LoadFromFileBMP(const TBitmap& Bitmap)

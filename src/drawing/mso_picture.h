@@ -31,10 +31,11 @@ enum TMsoBlipType : uint8_t {
 // that have no BLIP record).
 uint16_t MsoBlipInstance(TMsoBlipType kind);
 
-// The kind a file is loaded as, from its extension alone (see
-// PictureFileExtension): emf, wmf, pict, jpg/jpeg, png, bmp; anything else
-// is msoblipUNKNOWN. The file's content is not looked at.
-TMsoBlipType MsoBlipTypeFromFileName(const std::filesystem::path& fileName);
+// The kind picture bytes are loaded as, from their content (see
+// DetectPictureKind): JPEG, PNG, DIB for BMP, WMF and EMF; anything else,
+// GIF and icons among them, is msoblipUNKNOWN. The name of the file they
+// came from plays no part.
+TMsoBlipType MsoBlipTypeFromContent(std::span<const uint8_t> data);
 
 // Metafile header fields of a stored metafile and the size in points of a
 // metafile loaded from a file.
@@ -113,16 +114,27 @@ public:
     TMSOPicture(const TMSOPicture&) = delete;
     TMSOPicture& operator=(const TMSOPicture&) = delete;
 
-    // Loads a picture file; the kind follows the extension. JPEG and PNG
-    // files are kept byte for byte, BMP files are decoded and kept as PNG,
-    // WMF and EMF files are drawn at their own size and kept as PNG, with
-    // that size in points in BSEWMF().Width and Height.
-    // Answers 1; raises EXLSError("Unsupported picture type") for other
-    // extensions and EXLSError for files that cannot be read or decoded.
+    // Loads a picture file; the kind follows the content, whatever the
+    // file's name (see MsoBlipTypeFromContent). JPEG and PNG files are kept
+    // byte for byte, BMP files are decoded and kept as PNG, WMF and EMF files
+    // are drawn at their own size and kept as PNG, with that size in points
+    // in BSEWMF().Width and Height.
+    // Answers 1; raises EXLSError("Unsupported picture type") for content of
+    // any other kind, EXLSError("Damaged picture file") for a JPEG or PNG
+    // that is not complete (see IsCompletePicture), and EXLSError for files
+    // that cannot be read or decoded.
     int32_t LoadFromFile(const std::filesystem::path& AFileName);
+    // The same for the bytes of a picture file held in memory.
+    int32_t LoadFromMemory(std::span<const uint8_t> data);
     // Keeps a bitmap as a PNG picture (opaque, 24 bits per pixel). Answers 1;
     // raises EXLSError for an empty bitmap.
     int32_t LoadFromFileBMP(const TBitmap& Bitmap);
+
+    // The picture's own size in points (pixels x 0.75; a metafile's size
+    // from its header), what a new frame showing it is sized to: 100 x 100
+    // when it cannot be measured.
+    double Width() const { return FWidth; }
+    double Height() const { return FHeight; }
 
     // Bytes of the BSE record plus the BLIP record.
     uint32_t Size() const;
@@ -150,6 +162,8 @@ public:
     const TBSEWMF& BSEWMF() const { return FBSEWMF; }
 
 private:
+    // Loads the content of a picture file by its kind.
+    int32_t Load(TXLSBlob file);
     // Takes new picture bytes: reference count 1 and their digest.
     void SetData(TXLSBlob data);
 
@@ -161,6 +175,8 @@ private:
     std::u16string FBlipName;
     std::filesystem::path FFileName;
     TBSEWMF FBSEWMF;
+    double FWidth = 0;
+    double FHeight = 0;
 };
 
 // The workbook's picture store: every distinct picture once, in the order
@@ -180,6 +196,7 @@ public:
     // count goes up. Answers nullptr, leaving the store unchanged, when the
     // picture cannot be loaded.
     TMSOPicture* LoadFromFile(const std::filesystem::path& AFileName);
+    TMSOPicture* LoadFromMemory(std::span<const uint8_t> data);
     TMSOPicture* LoadFromFileBMP(const TBitmap& Bitmap);
 
     // Number of distinct pictures.

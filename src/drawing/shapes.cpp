@@ -1,6 +1,7 @@
 #include <vandrilo/shapes.h>
 
 #include <vandrilo/bitmap.h>
+#include <vandrilo/xls_error.h>
 #include "drawing/picture_frame.h"
 #include "drawing/sheet_drawing.h"
 
@@ -65,14 +66,6 @@ void SetBooleanBit(TMsoFbtOpt& opt, uint16_t pid, uint32_t bit, uint32_t start, 
     opt.SetLongValue(pid, value ? word | bit : word & ~bit);
 }
 
-TXLSColorFormat& ColorFormat(std::unique_ptr<TXLSColorFormat>& slot, TMsoShapeContainer& shape,
-                             uint16_t pid)
-{
-    if (!slot)
-        slot = std::make_unique<TXLSColorFormat>(shape, pid);
-    return *slot;
-}
-
 // A pixel as an RGB colour word, 0x00BBGGRR.
 uint32_t PixelColor(const TBitmap& bitmap, int32_t x, int32_t y)
 {
@@ -82,24 +75,35 @@ uint32_t PixelColor(const TBitmap& bitmap, int32_t x, int32_t y)
 
 } // namespace
 
+// ---- TXLSShapeLink ----
+
+std::shared_ptr<TMsoShapeContainer> TXLSShapeLink::Get() const
+{
+    std::shared_ptr<TMsoShapeContainer> shape = FShape.lock();
+    if (!shape)
+        throw EXLSError("The shape no longer exists");
+    return shape;
+}
+
 // ---- TXLSColorFormat ----
 
 uint32_t TXLSColorFormat::RGB() const
 {
-    const uint32_t value = FInterface.Opt().LongValue(FPid);
+    const auto shape = FShape.Get();
+    const uint32_t value = shape->Opt().LongValue(FPid);
     if ((value & PaletteIndexFlag) != 0)
-        return FInterface.GetCustomColor(SchemeColor());
+        return shape->GetCustomColor(SchemeColor());
     return value;
 }
 
 void TXLSColorFormat::SetRGB(uint32_t value)
 {
-    FInterface.Opt().SetLongValue(FPid, value & ColorValueMask);
+    FShape.Get()->Opt().SetLongValue(FPid, value & ColorValueMask);
 }
 
 int32_t TXLSColorFormat::SchemeColor() const
 {
-    const uint32_t value = FInterface.Opt().LongValue(FPid);
+    const uint32_t value = FShape.Get()->Opt().LongValue(FPid);
     if ((value & PaletteIndexFlag) == 0)
         return -1;
     const auto index = static_cast<int32_t>(value & ColorValueMask);
@@ -125,60 +129,53 @@ void TXLSColorFormat::SetSchemeColor(int32_t value)
         index = SystemColorIndex;
     else
         return;
-    FInterface.Opt().SetLongValue(FPid, PaletteIndexFlag | static_cast<uint32_t>(index));
+    FShape.Get()->Opt().SetLongValue(FPid, PaletteIndexFlag | static_cast<uint32_t>(index));
 }
 
 // ---- TXLSLineFormat ----
 
-TXLSLineFormat::TXLSLineFormat(TMsoShapeContainer& AInterface) : FInterface(AInterface) {}
+TXLSColorFormat TXLSLineFormat::ForeColor() const { return TXLSColorFormat(FShape, pidLineColor); }
 
-TXLSLineFormat::~TXLSLineFormat() = default;
-
-TXLSColorFormat& TXLSLineFormat::ForeColor()
-{
-    return ColorFormat(FForeColor, FInterface, pidLineColor);
-}
-
-TXLSColorFormat& TXLSLineFormat::BackColor()
-{
-    return ColorFormat(FBackColor, FInterface, pidLineBackColor);
-}
+TXLSColorFormat TXLSLineFormat::BackColor() const { return TXLSColorFormat(FShape, pidLineBackColor); }
 
 uint32_t TXLSLineFormat::Style() const
 {
-    return FInterface.Opt().LongValue(pidLineStyle);
+    return FShape.Get()->Opt().LongValue(pidLineStyle);
 }
 
 void TXLSLineFormat::SetStyle(uint32_t value)
 {
-    FInterface.Opt().SetLongValue(pidLineStyle, value);
+    FShape.Get()->Opt().SetLongValue(pidLineStyle, value);
 }
 
 bool TXLSLineFormat::Visible() const
 {
-    return BooleanBit(FInterface.Opt(), pidLineBooleans, LineBit);
+    return BooleanBit(FShape.Get()->Opt(), pidLineBooleans, LineBit);
 }
 
 void TXLSLineFormat::SetVisible(bool value)
 {
-    SetBooleanBit(FInterface.Opt(), pidLineBooleans, LineBit, LineBooleansDefault, value);
+    SetBooleanBit(FShape.Get()->Opt(), pidLineBooleans, LineBit, LineBooleansDefault, value);
 }
 
 double TXLSLineFormat::Weight() const
 {
-    const TMsoFbtOpt& opt = FInterface.Opt();
+    const auto shape = FShape.Get();
+    const TMsoFbtOpt& opt = shape->Opt();
     return opt.isDefined(pidLineWidth) ? opt.LongValue(pidLineWidth) / EmuPerPoint : DefaultLineWeight;
 }
 
 void TXLSLineFormat::SetWeight(double value)
 {
+    const auto shape = FShape.Get();
     if (value >= 0 && value <= MaxLineWeight)
-        FInterface.Opt().SetLongValue(pidLineWidth, static_cast<uint32_t>(value * EmuPerPoint));
+        shape->Opt().SetLongValue(pidLineWidth, static_cast<uint32_t>(value * EmuPerPoint));
 }
 
 uint32_t TXLSLineFormat::DashStyle() const
 {
-    const TMsoFbtOpt& opt = FInterface.Opt();
+    const auto shape = FShape.Get();
+    const TMsoFbtOpt& opt = shape->Opt();
     const uint32_t value = opt.LongValue(pidLineDashing);
     if (value == DashingSystemDot && opt.isDefined(pidLineEndCapStyle)
         && opt.LongValue(pidLineEndCapStyle) == 0)
@@ -188,7 +185,8 @@ uint32_t TXLSLineFormat::DashStyle() const
 
 void TXLSLineFormat::SetDashStyle(uint32_t value)
 {
-    TMsoFbtOpt& opt = FInterface.Opt();
+    const auto shape = FShape.Get();
+    TMsoFbtOpt& opt = shape->Opt();
     if (value == DashStyleFlat) {
         opt.SetLongValue(pidLineEndCapStyle, 0);
         value = DashingSystemDot;
@@ -200,33 +198,24 @@ void TXLSLineFormat::SetDashStyle(uint32_t value)
 
 // ---- TXLSFillFormat ----
 
-TXLSFillFormat::TXLSFillFormat(TMsoShapeContainer& AInterface) : FInterface(AInterface) {}
+TXLSColorFormat TXLSFillFormat::ForeColor() const { return TXLSColorFormat(FShape, pidFillColor); }
 
-TXLSFillFormat::~TXLSFillFormat() = default;
-
-TXLSColorFormat& TXLSFillFormat::ForeColor()
-{
-    return ColorFormat(FForeColor, FInterface, pidFillColor);
-}
-
-TXLSColorFormat& TXLSFillFormat::BackColor()
-{
-    return ColorFormat(FBackColor, FInterface, pidFillBackColor);
-}
+TXLSColorFormat TXLSFillFormat::BackColor() const { return TXLSColorFormat(FShape, pidFillBackColor); }
 
 bool TXLSFillFormat::Visible() const
 {
-    return BooleanBit(FInterface.Opt(), pidFillBooleans, FillBit);
+    return BooleanBit(FShape.Get()->Opt(), pidFillBooleans, FillBit);
 }
 
 void TXLSFillFormat::SetVisible(bool value)
 {
-    SetBooleanBit(FInterface.Opt(), pidFillBooleans, FillBit, FillBooleansDefault, value);
+    SetBooleanBit(FShape.Get()->Opt(), pidFillBooleans, FillBit, FillBooleansDefault, value);
 }
 
 void TXLSFillFormat::Solid()
 {
-    TMsoFbtOpt& opt = FInterface.Opt();
+    const auto shape = FShape.Get();
+    TMsoFbtOpt& opt = shape->Opt();
     opt.DeleteItem(pidFillBlip);
     opt.DeleteItem(pidFillBlipName);
     opt.DeleteItem(pidFillBlipFlags);
@@ -235,51 +224,33 @@ void TXLSFillFormat::Solid()
 
 // ---- TXLSShape ----
 
-TXLSShape::TXLSShape(TMsoShapeContainer& AInterface) : FInterface(AInterface) {}
-
 TXLSShape::~TXLSShape() = default;
 
-double TXLSShape::Width() const { return FInterface.Width(); }
-void TXLSShape::SetWidth(double value) { FInterface.SetWidth(value); }
-double TXLSShape::Height() const { return FInterface.Height(); }
-void TXLSShape::SetHeight(double value) { FInterface.SetHeight(value); }
-bool TXLSShape::Visible() const { return FInterface.Visible(); }
-void TXLSShape::SetVisible(bool value) { FInterface.SetVisible(value); }
-
-TXLSLineFormat& TXLSShape::Line()
-{
-    if (!FLine)
-        FLine = std::make_unique<TXLSLineFormat>(FInterface);
-    return *FLine;
-}
-
-TXLSFillFormat& TXLSShape::Fill()
-{
-    if (!FFill)
-        FFill = std::make_unique<TXLSFillFormat>(FInterface);
-    return *FFill;
-}
+double TXLSShape::Width() const { return FShape.Get()->Width(); }
+void TXLSShape::SetWidth(double value) { FShape.Get()->SetWidth(value); }
+double TXLSShape::Height() const { return FShape.Get()->Height(); }
+void TXLSShape::SetHeight(double value) { FShape.Get()->SetHeight(value); }
+bool TXLSShape::Visible() const { return FShape.Get()->Visible(); }
+void TXLSShape::SetVisible(bool value) { FShape.Get()->SetVisible(value); }
 
 void TXLSShape::Delete()
 {
-    // The drawing frees this handle along with the shape: nothing of this
-    // object may be touched afterwards.
-    FInterface.Drawing().DeleteShape(&FInterface);
+    // Held until the drawing is done with it; this handle survives.
+    if (const auto shape = FShape.Exists() ? FShape.Get() : nullptr)
+        shape->Drawing().DeleteShape(shape.get());
 }
 
 // ---- TXLSPicture ----
 
-TXLSPicture::TXLSPicture(TMSOShapePictureFrame& AInterface) : TXLSShape(AInterface) {}
-
-TMSOShapePictureFrame& TXLSPicture::Frame() const
+std::shared_ptr<TMSOShapePictureFrame> TXLSPicture::Frame() const
 {
-    return static_cast<TMSOShapePictureFrame&>(FInterface);
+    return std::static_pointer_cast<TMSOShapePictureFrame>(FShape.Get());
 }
 
-uint32_t TXLSPicture::TransparentColor() const { return Frame().TransparentColor(); }
-void TXLSPicture::SetTransparentColor(uint32_t value) { Frame().SetTransparentColor(value); }
-bool TXLSPicture::TransparentColorDefined() const { return Frame().TransparentColorDefined(); }
-void TXLSPicture::ClearTransparentColor() { Frame().ClearTransparentColor(); }
+uint32_t TXLSPicture::TransparentColor() const { return Frame()->TransparentColor(); }
+void TXLSPicture::SetTransparentColor(uint32_t value) { Frame()->SetTransparentColor(value); }
+bool TXLSPicture::TransparentColorDefined() const { return Frame()->TransparentColorDefined(); }
+void TXLSPicture::ClearTransparentColor() { Frame()->ClearTransparentColor(); }
 
 // ---- TXLSShapes ----
 
@@ -287,7 +258,7 @@ TXLSShapes::TXLSShapes(TMsoDrawing& ADrawing) : FDrawing(ADrawing) {}
 
 TXLSShapes::~TXLSShapes() = default;
 
-TXLSPicture* TXLSShapes::AddPicture(const std::filesystem::path& FileName)
+std::shared_ptr<TXLSPicture> TXLSShapes::AddPicture(const std::filesystem::path& FileName)
 {
     std::error_code error;
     if (!std::filesystem::exists(FileName, error))
@@ -296,49 +267,57 @@ TXLSPicture* TXLSShapes::AddPicture(const std::filesystem::path& FileName)
     return frame ? RegisterPicture(*frame) : nullptr;
 }
 
-TXLSPicture* TXLSShapes::AddPicture(const TBitmap& Bitmap, bool Transparent)
+std::shared_ptr<TXLSPicture> TXLSShapes::AddPicture(std::span<const uint8_t> Data)
+{
+    TMSOShapePictureFrame* frame = FDrawing.AddPicture(Data);
+    return frame ? RegisterPicture(*frame) : nullptr;
+}
+
+std::shared_ptr<TXLSPicture> TXLSShapes::AddPicture(const TBitmap& Bitmap, bool Transparent)
 {
     TMSOShapePictureFrame* frame = FDrawing.AddPicture(Bitmap);
     if (!frame)
         return nullptr;
-    TXLSPicture* picture = RegisterPicture(*frame);
+    auto picture = RegisterPicture(*frame);
     if (Transparent)
         picture->SetTransparentColor(PixelColor(Bitmap, 0, 0));
     return picture;
 }
 
-TXLSPicture* TXLSShapes::AddPicture(const TBitmap& Bitmap, int32_t X, int32_t Y)
+std::shared_ptr<TXLSPicture> TXLSShapes::AddPicture(const TBitmap& Bitmap, int32_t X, int32_t Y)
 {
-    TXLSPicture* picture = AddPicture(Bitmap, false);
+    auto picture = AddPicture(Bitmap, false);
     if (picture)
         picture->SetTransparentColor(PixelColor(Bitmap, X, Y));
     return picture;
 }
 
-TXLSPicture* TXLSShapes::RegisterPicture(TMSOShapePictureFrame& AInterface)
+std::shared_ptr<TXLSPicture> TXLSShapes::RegisterPicture(TMSOShapePictureFrame& AInterface)
 {
-    auto picture = std::make_unique<TXLSPicture>(AInterface);
-    TXLSPicture* registered = picture.get();
-    FList.push_back(std::move(picture));
-    return registered;
+    std::shared_ptr<TMsoShapeContainer> shape = FDrawing.Shapes().Share(&AInterface);
+    if (!shape)
+        return nullptr;
+    auto picture = std::make_shared<TXLSPicture>(TXLSShapeLink(shape));
+    FList.push_back(picture);
+    return picture;
 }
 
-TXLSShape* TXLSShapes::GetShapeByIndex(int32_t Index) const
+std::shared_ptr<TXLSShape> TXLSShapes::GetShapeByIndex(int32_t Index) const
 {
-    return Index >= 1 && Index <= Count() ? FList[static_cast<size_t>(Index - 1)].get() : nullptr;
+    return Index >= 1 && Index <= Count() ? FList[static_cast<size_t>(Index - 1)] : nullptr;
 }
 
 void TXLSShapes::Delete()
 {
-    std::vector<std::unique_ptr<TXLSShape>> handles;
+    std::vector<std::shared_ptr<TXLSShape>> handles;
     handles.swap(FList);
     for (const auto& handle : handles)
-        FDrawing.DeleteShape(&handle->_Shape());
+        handle->Delete();
 }
 
 void TXLSShapes::_Forget(const TMsoShapeContainer* AInterface)
 {
-    std::erase_if(FList, [&](const auto& handle) { return &handle->_Shape() == AInterface; });
+    std::erase_if(FList, [&](const auto& handle) { return handle->_Watches(AInterface); });
 }
 
 } // namespace vandrilo

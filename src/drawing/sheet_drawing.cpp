@@ -9,7 +9,6 @@
 #include "drawing/mso_header.h"
 #include "drawing/mso_picture.h"
 #include "drawing/picture_frame.h"
-#include "imaging/picture_size.h"
 
 #include <algorithm>
 
@@ -82,7 +81,14 @@ TMsoShapeContainer* TMsoShapeList::ShapeByObjId(uint16_t ObjectID) const
     return found == FItems.end() ? nullptr : found->get();
 }
 
-void TMsoShapeList::AddItem(std::unique_ptr<TMsoShapeContainer> Item)
+std::shared_ptr<TMsoShapeContainer> TMsoShapeList::Share(const TMsoShapeContainer* Item) const
+{
+    const auto found = std::find_if(FItems.begin(), FItems.end(),
+                                    [&](const auto& item) { return item.get() == Item; });
+    return found == FItems.end() ? nullptr : *found;
+}
+
+void TMsoShapeList::AddItem(std::shared_ptr<TMsoShapeContainer> Item)
 {
     if (Item)
         FItems.push_back(std::move(Item));
@@ -201,43 +207,33 @@ int32_t TMsoDrawing::StoreNotes(TXLSBlobList& /*DataList*/, uint16_t /*ABiffVers
 
 TMSOShapePictureFrame* TMsoDrawing::AddPicture(const std::filesystem::path& AFileName)
 {
-    double width = 0, height = 0;
-    const int32_t measured = GetPictureFileSize(AFileName, width, height);
-    if (measured != xlsOK)
-        width = height = xlsDefaultPictureSize;
-    const TMSOPicture* picture = FDrawingGroup.Pictures().LoadFromFile(AFileName);
-    if (!picture)
-        return nullptr;
-    if (measured == xlsPictureIsMetafile) {
-        width = picture->BSEWMF().Width;
-        height = picture->BSEWMF().Height;
-    }
-    return PlacePicture(picture->BlipID(), width, height);
+    return PlacePicture(FDrawingGroup.Pictures().LoadFromFile(AFileName));
+}
+
+TMSOShapePictureFrame* TMsoDrawing::AddPicture(std::span<const uint8_t> Data)
+{
+    return PlacePicture(FDrawingGroup.Pictures().LoadFromMemory(Data));
 }
 
 TMSOShapePictureFrame* TMsoDrawing::AddPicture(const TBitmap& Bitmap)
 {
     // The store keeps bitmaps as opaque 24-bit PNG pictures whatever their
     // pixel format.
-    double width = 0, height = 0;
-    if (GetBitmapSize(Bitmap, width, height) != xlsOK)
-        width = height = xlsDefaultPictureSize;
-    const TMSOPicture* picture = FDrawingGroup.Pictures().LoadFromFileBMP(Bitmap);
-    if (!picture)
-        return nullptr;
-    return PlacePicture(picture->BlipID(), width, height);
+    return PlacePicture(FDrawingGroup.Pictures().LoadFromFileBMP(Bitmap));
 }
 
-TMSOShapePictureFrame* TMsoDrawing::PlacePicture(uint32_t BlipID, double Width, double Height)
+TMSOShapePictureFrame* TMsoDrawing::PlacePicture(const TMSOPicture* Picture)
 {
-    auto frame = std::make_unique<TMSOShapePictureFrame>(*this);
+    if (!Picture)
+        return nullptr;
+    auto frame = std::make_shared<TMSOShapePictureFrame>(*this);
     uint16_t row = 0, col = 0;
     if (FGetCurRowCol)
         FGetCurRowCol(row, col);
-    frame->SetWidth(Width);
-    frame->SetHeight(Height);
+    frame->SetWidth(Picture->Width());
+    frame->SetHeight(Picture->Height());
     frame->InitAnchor(row, col);
-    frame->SetPictureId(BlipID + 1);
+    frame->SetPictureId(Picture->BlipID() + 1);
     TMSOShapePictureFrame* placed = frame.get();
     FShapeList.AddItem(std::move(frame));
     return placed;

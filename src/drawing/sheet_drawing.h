@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace vandrilo {
 
 class TBitmap;
 class TMSODrawingGroup;
+class TMSOPicture;
 class TMsoShapeContainer;
 class TMSOShapePictureFrame;
 class TXLSBlobList;
@@ -72,7 +74,9 @@ private:
 };
 
 // The shapes of one sheet in insertion order, which is the order they are
-// written in. Owns them.
+// written in. Owns them: the public handles on a shape only watch it (weak
+// references), so a handle outliving its shape, sheet or workbook finds it
+// gone instead of touching freed memory.
 class TMsoShapeList {
 public:
     explicit TMsoShapeList(TGetShapeRect2 GetShapeRect2);
@@ -85,8 +89,11 @@ public:
     TMsoShapeContainer* Items(int32_t Index) const;
     // The shape with that object id; nullptr when there is none.
     TMsoShapeContainer* ShapeByObjId(uint16_t ObjectID) const;
+    // The owning reference to a shape of the list; null when it is not in
+    // the list.
+    std::shared_ptr<TMsoShapeContainer> Share(const TMsoShapeContainer* Item) const;
     // Appends a shape; a missing shape is ignored.
-    void AddItem(std::unique_ptr<TMsoShapeContainer> Item);
+    void AddItem(std::shared_ptr<TMsoShapeContainer> Item);
     // Removes and frees the shape; false when it is not in the list.
     bool Delete(const TMsoShapeContainer* Item);
 
@@ -97,7 +104,7 @@ public:
     int32_t Store(TMsoDrawingWriter& Writer);
 
 private:
-    std::vector<std::unique_ptr<TMsoShapeContainer>> FItems;
+    std::vector<std::shared_ptr<TMsoShapeContainer>> FItems;
     TGetShapeRect2 FGetShapeRect2;
 };
 
@@ -159,8 +166,10 @@ public:
     // sheet's selection, sized from the picture (100 x 100 points when it
     // cannot be measured). The picture is added to the group's store. Answers
     // the new frame, or nullptr, changing nothing, when the picture cannot
-    // be loaded.
+    // be loaded (see TMSOPicture::LoadFromFile).
     TMSOShapePictureFrame* AddPicture(const std::filesystem::path& AFileName);
+    // The same for the bytes of a picture file held in memory.
+    TMSOShapePictureFrame* AddPicture(std::span<const uint8_t> Data);
     // The same for a bitmap, which is stored as PNG.
     TMSOShapePictureFrame* AddPicture(const TBitmap& Bitmap);
     // Removes the shape (and any handle of the picture collection on it);
@@ -175,8 +184,9 @@ public:
     const TSetAutofilterShape& SetAutofilterShape() const { return FSetAutofilterShape; }
 
 private:
-    // Steps shared by both AddPicture forms once the picture is stored.
-    TMSOShapePictureFrame* PlacePicture(uint32_t BlipID, double Width, double Height);
+    // Steps shared by every AddPicture form once the picture is stored: a
+    // frame of the picture's own size. nullptr when Picture is.
+    TMSOShapePictureFrame* PlacePicture(const TMSOPicture* Picture);
 
     TMSODrawingGroup& FDrawingGroup;
     int32_t FSheetID;

@@ -233,15 +233,26 @@ private:
     uint8_t* FRow = nullptr;
 };
 
-void DecodeUncompressed(std::span<const uint8_t> data, const TBmpLayout& layout, TBitmap& bitmap)
+// Bytes of one stored row: its pixels padded to 32 bits.
+uint64_t RowStride(const TBmpLayout& layout)
+{
+    return (uint64_t(layout.width) * layout.bitCount + 31) / 32 * 4;
+}
+
+// Uncompressed pixel data must be all there before the bitmap is made, so
+// that a header promising a large image in a small file costs nothing. The
+// last row needs its pixel bytes only, not its padding.
+void CheckUncompressedSize(std::span<const uint8_t> data, const TBmpLayout& layout)
 {
     const uint64_t rowBits = uint64_t(layout.width) * layout.bitCount;
-    const uint64_t stride = (rowBits + 31) / 32 * 4;
-    // The last row needs its pixel bytes only, not its padding.
-    const uint64_t needed = stride * uint64_t(layout.height - 1) + (rowBits + 7) / 8;
+    const uint64_t needed = RowStride(layout) * uint64_t(layout.height - 1) + (rowBits + 7) / 8;
     if (needed > data.size() - layout.pixelOffset)
         Fail("truncated pixel data");
+}
 
+void DecodeUncompressed(std::span<const uint8_t> data, const TBmpLayout& layout, TBitmap& bitmap)
+{
+    const uint64_t stride = RowStride(layout);
     TPixelWriter writer(bitmap);
     const bool hasAlpha = layout.alpha.Defined();
     for (int32_t row = 0; row < layout.height; ++row) {
@@ -281,15 +292,17 @@ void DecodeUncompressed(std::span<const uint8_t> data, const TBmpLayout& layout,
 // 0 end of line, 1 end of bitmap, 2 delta (dx, dy), 3..255 that many
 // literal pixels padded to a 16-bit boundary. Rows run bottom-up. Every run
 // must stay inside its row and every row inside the image; the data must
-// end with end of bitmap or after the last row.
-void DecodeRle(std::span<const uint8_t> data, const TBmpLayout& layout, TBitmap& bitmap)
+// end with end of bitmap or after the last row. The data is walked twice:
+// first with a writer that keeps nothing, so that data which fails costs no
+// bitmap, then into the bitmap.
+template <class Writer>
+void DecodeRle(std::span<const uint8_t> data, const TBmpLayout& layout, Writer& writer)
 {
     const bool rle4 = layout.compression == BI_RLE4;
     const uint8_t* in = data.data() + layout.pixelOffset;
     const uint8_t* const end = data.data() + data.size();
     int64_t x = 0;
     int64_t y = 0; // counted from the bottom
-    TPixelWriter writer(bitmap);
 
     auto startRun = [&](uint32_t count) {
         if (y >= layout.height)
@@ -345,17 +358,32 @@ void DecodeRle(std::span<const uint8_t> data, const TBmpLayout& layout, TBitmap&
     }
 }
 
+// The RLE decoder's first walk: checks the runs, keeps no pixel.
+struct TNoPixelWriter {
+    void SelectRow(int32_t) {}
+    void Put(int32_t, TRGBA) {}
+};
+
 } // namespace
 
 TBitmap DecodeBmp(std::span<const uint8_t> data)
 {
     const TBmpLayout layout = ReadLayout(data);
+    const bool rle = layout.compression == BI_RLE8 || layout.compression == BI_RLE4;
+    if (rle) {
+        TNoPixelWriter check;
+        DecodeRle(data, layout, check);
+    } else {
+        CheckUncompressedSize(data, layout);
+    }
     TBitmap bitmap(layout.width, layout.height,
                    layout.bitCount == 32 ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
-    if (layout.compression == BI_RLE8 || layout.compression == BI_RLE4)
-        DecodeRle(data, layout, bitmap);
-    else
+    if (rle) {
+        TPixelWriter writer(bitmap);
+        DecodeRle(data, layout, writer);
+    } else {
         DecodeUncompressed(data, layout, bitmap);
+    }
     return bitmap;
 }
 

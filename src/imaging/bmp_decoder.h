@@ -18,8 +18,11 @@ namespace vandrilo {
 // Anything else raises EXLSError("Invalid BMP file: <reason>"): a truncated
 // or unknown header, unsupported compression, offsets or sizes that point
 // outside the data, RLE runs or deltas that leave the image, and images
-// beyond TBitmap's size limits. The work is bounded by the data size and
-// the image size; nothing is read outside data.
+// beyond TBitmap's size limits. The pixel data is checked before the
+// bitmap is made (all of it for uncompressed images, every run for RLE), so
+// a header that promises more than the file holds is refused without
+// allocating the image. The work is bounded by the data size and the image
+// size; nothing is read outside data.
 TBitmap DecodeBmp(std::span<const uint8_t> data);
 
 } // namespace vandrilo

@@ -3,8 +3,11 @@
 #include <vandrilo/bitmap.h>
 #include <vandrilo/xls_error.h>
 
+#include "imaging/picture_kind.h"
+
 #include <algorithm>
 #include <fstream>
+#include <zlib.h>
 
 namespace vandrilo {
 
@@ -111,39 +114,104 @@ struct TPixelSize {
     uint32_t height = 0;
 };
 
-// JPEG: after the start-of-image marker FF D8, markers are scanned until a
-// baseline, extended or progressive frame header (C0, C1, C2) gives the
-// size. FF bytes between markers are fill; 01 and D0..D7 stand alone;
-// every other marker has a segment whose big-endian length counts itself,
-// and the segment must be followed by FF. A scan that runs out of bytes or
-// stops on any other byte gives no size.
+// JPEG: after the start-of-image marker FF D8, markers are scanned. FF
+// bytes between markers are fill; 01 and D0..D7 stand alone; every other
+// marker has a segment whose big-endian length counts itself, and the
+// segment must be followed by FF. A frame header (SOFn: C0..CF except the
+// tables C4, C8 and CC) gives the size. The entropy-coded data after a
+// start of scan (DA) runs to the next FF that is neither stuffing (FF 00)
+// nor a restart marker; the end-of-image marker D9 closes the file. A scan
+// that runs out of bytes or stops on any other byte fails.
+class TJpegScanner {
+public:
+    explicit TJpegScanner(TByteSource& source) : FSource(source) {}
+
+    // Scans up to the first frame header (untilEnd false) or up to the end
+    // of the image, which must come after a frame header (untilEnd true).
+    bool Scan(bool untilEnd, TPixelSize& size)
+    {
+        uint8_t bytes[2];
+        if (!FSource.Read(bytes, 2) || bytes[0] != 0xFF || bytes[1] != 0xD8)
+            return false;
+        bool frame = false;
+        uint8_t code;
+        if (!FSource.ReadByte(code))
+            return false;
+        for (;;) {
+            if (code == 0xFF || code == 0x01 || (code >= 0xD0 && code <= 0xD7)) {
+                if (!FSource.ReadByte(code))
+                    return false;
+                continue;
+            }
+            if (code == 0xD9)
+                return untilEnd && frame;
+            uint32_t length;
+            if (!FSource.Read(bytes, 2) || (length = BigEndian(bytes, 2)) < 2)
+                return false;
+            if (IsFrameHeader(code)) {
+                if (!ReadFrameSize(length, size))
+                    return false;
+                if (!untilEnd)
+                    return true;
+                if (!FSource.Skip(length - 7))
+                    return false;
+                frame = true;
+            } else if (!FSource.Skip(length - 2)) {
+                return false;
+            }
+            if (!(code == 0xDA ? SkipEntropyData(code) : NextMarker(code)))
+                return false;
+        }
+    }
+
+private:
+    static bool IsFrameHeader(uint8_t code)
+    {
+        return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+    }
+
+    // The segment's sample precision, then its number of lines and samples
+    // per line: the first 5 of its length - 2 bytes.
+    bool ReadFrameSize(uint32_t length, TPixelSize& size)
+    {
+        uint8_t bytes[4];
+        if (length < 7 || !FSource.Skip(1) || !FSource.Read(bytes, 4))
+            return false;
+        size.height = BigEndian(bytes, 2);
+        size.width = BigEndian(bytes + 2, 2);
+        return true;
+    }
+
+    // A segment must be followed by FF; code becomes the byte after it.
+    bool NextMarker(uint8_t& code)
+    {
+        uint8_t next;
+        return FSource.ReadByte(next) && next == 0xFF && FSource.ReadByte(code);
+    }
+
+    bool SkipEntropyData(uint8_t& code)
+    {
+        uint8_t byte;
+        for (;;) {
+            if (!FSource.ReadByte(byte))
+                return false;
+            if (byte != 0xFF)
+                continue;
+            do {
+                if (!FSource.ReadByte(code))
+                    return false;
+            } while (code == 0xFF);
+            if (code != 0x00 && (code < 0xD0 || code > 0xD7))
+                return true;
+        }
+    }
+
+    TByteSource& FSource;
+};
+
 bool ReadJpegSize(TByteSource& source, TPixelSize& size)
 {
-    uint8_t bytes[4];
-    if (!source.Read(bytes, 2) || bytes[0] != 0xFF || bytes[1] != 0xD8)
-        return false;
-    for (;;) {
-        uint8_t code;
-        if (!source.ReadByte(code))
-            return false;
-        if (code == 0xFF || code == 0x01 || (code >= 0xD0 && code <= 0xD7))
-            continue;
-        if (code >= 0xC0 && code <= 0xC2) {
-            // Segment length (2 bytes) and sample precision (1 byte), then
-            // the number of lines and the number of samples per line.
-            if (!source.Skip(3) || !source.Read(bytes, 4))
-                return false;
-            size.height = BigEndian(bytes, 2);
-            size.width = BigEndian(bytes + 2, 2);
-            return true;
-        }
-        if (!source.Read(bytes, 2))
-            return false;
-        const uint32_t length = BigEndian(bytes, 2);
-        uint8_t next;
-        if (length < 2 || !source.Skip(length - 2) || !source.ReadByte(next) || next != 0xFF)
-            return false;
-    }
+    return TJpegScanner(source).Scan(false, size);
 }
 
 // PNG: the IHDR chunk comes first; its width and height follow the 8-byte
@@ -185,51 +253,56 @@ bool ReadBmpSize(TByteSource& source, TPixelSize& size)
     return true;
 }
 
-// Which reader measures a file, by its extension.
-enum class TSizeReader { None, Jpeg, Png, Bmp, Gif, Metafile };
-
-TSizeReader ReaderFor(std::string_view extension)
-{
-    if (extension == "jpg" || extension == "jpeg")
-        return TSizeReader::Jpeg;
-    if (extension == "png")
-        return TSizeReader::Png;
-    if (extension == "bmp")
-        return TSizeReader::Bmp;
-    if (extension == "gif")
-        return TSizeReader::Gif;
-    if (extension == "wmf" || extension == "emf")
-        return TSizeReader::Metafile;
-    return TSizeReader::None;
-}
-
-bool ReadsHeader(TSizeReader reader)
-{
-    return reader == TSizeReader::Jpeg || reader == TSizeReader::Png || reader == TSizeReader::Bmp;
-}
-
-// Measures with the given reader; source is null when the file could not
-// be opened.
-int32_t Measure(TSizeReader reader, TByteSource* source, double& width, double& height)
+// Measures a picture of the given kind; source is null when the file could
+// not be opened.
+int32_t Measure(TPictureKind kind, TByteSource* source, double& width, double& height)
 {
     TPixelSize size;
     bool read = false;
-    if (source && reader == TSizeReader::Jpeg)
+    if (source && kind == TPictureKind::Jpeg)
         read = ReadJpegSize(*source, size);
-    else if (source && reader == TSizeReader::Png)
+    else if (source && kind == TPictureKind::Png)
         read = ReadPngSize(*source, size);
-    else if (source && reader == TSizeReader::Bmp)
+    else if (source && kind == TPictureKind::Bmp)
         read = ReadBmpSize(*source, size);
 
-    if (read) {
+    // A side of 0 pixels (a JPEG whose height follows later in the file)
+    // would hide the picture: it counts as not measured.
+    if (read && size.width > 0 && size.height > 0) {
         width = size.width * PointsPerPixel;
         height = size.height * PointsPerPixel;
         return xlsOK;
     }
     width = height = xlsDefaultPictureSize;
-    if (reader == TSizeReader::Gif)
+    if (kind == TPictureKind::Gif)
         return xlsOK;
-    return reader == TSizeReader::Metafile ? xlsPictureIsMetafile : xlsFailed;
+    return kind == TPictureKind::Wmf || kind == TPictureKind::Emf ? xlsPictureIsMetafile : xlsFailed;
+}
+
+// PNG: the signature, an IHDR chunk of 13 bytes whose CRC (over type and
+// data) matches, then chunks of length, type, data and CRC up to IEND, all
+// inside the data. Only the IHDR's CRC is checked: the decoder of whoever
+// shows the picture checks the rest.
+bool IsCompletePng(std::span<const uint8_t> data)
+{
+    constexpr size_t SignatureSize = 8;
+    constexpr size_t ChunkFraming = 12; // length, type and CRC
+    constexpr size_t HeaderChunkEnd = SignatureSize + ChunkFraming + 13;
+    if (data.size() < HeaderChunkEnd || BigEndian(data.data() + 8, 4) != 13
+        || !std::equal(data.begin() + 12, data.begin() + 16, "IHDR"))
+        return false;
+    const uLong crc = crc32(0, data.data() + 12, 17);
+    if (crc != BigEndian(data.data() + 29, 4))
+        return false;
+    for (size_t at = HeaderChunkEnd; data.size() - at >= ChunkFraming;) {
+        const uint32_t length = BigEndian(data.data() + at, 4);
+        if (length > data.size() - at - ChunkFraming)
+            return false;
+        if (std::equal(data.begin() + std::ptrdiff_t(at + 4), data.begin() + std::ptrdiff_t(at + 8), "IEND"))
+            return true;
+        at += ChunkFraming + length;
+    }
+    return false;
 }
 
 } // namespace
@@ -255,18 +328,27 @@ bool IsRegularFile(const std::filesystem::path& path)
 
 int32_t GetPictureFileSize(const std::filesystem::path& fileName, double& width, double& height)
 {
-    const TSizeReader reader = ReaderFor(PictureFileExtension(fileName));
-    if (!ReadsHeader(reader))
-        return Measure(reader, nullptr, width, height);
+    const TPictureKind kind = DetectPictureFileKind(fileName);
     TFileSource source(fileName);
-    return Measure(reader, source.IsOpen() ? &source : nullptr, width, height);
+    return Measure(kind, source.IsOpen() ? &source : nullptr, width, height);
 }
 
-int32_t GetPictureSize(std::string_view extension, std::span<const uint8_t> data, double& width,
-                       double& height)
+int32_t GetPictureSize(std::span<const uint8_t> data, double& width, double& height)
 {
     TMemorySource source(data);
-    return Measure(ReaderFor(extension), &source, width, height);
+    return Measure(DetectPictureKind(data), &source, width, height);
+}
+
+bool IsCompletePicture(TPictureKind kind, std::span<const uint8_t> data)
+{
+    if (kind == TPictureKind::Png)
+        return DetectPictureKind(data) == kind && IsCompletePng(data);
+    if (kind == TPictureKind::Jpeg) {
+        TMemorySource source(data);
+        TPixelSize size;
+        return TJpegScanner(source).Scan(true, size);
+    }
+    return DetectPictureKind(data) == kind;
 }
 
 int32_t GetBitmapSize(const TBitmap& bitmap, double& width, double& height)

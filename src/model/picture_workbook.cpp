@@ -11,12 +11,24 @@
 
 namespace vandrilo {
 
+namespace {
+
+// The picture in memory when there is one, else the file.
+bool PlacePicture(TXLSShapes& shapes, const TPictureWorkbookOptions& options)
+{
+    if (!options.PictureData.empty())
+        return shapes.AddPicture(std::span<const uint8_t>(options.PictureData)) != nullptr;
+    return shapes.AddPicture(options.Picture) != nullptr;
+}
+
+} // namespace
+
 TPictureWorkbookResult CreatePictureWorkbook(const TPictureWorkbookOptions& options)
 {
     // A picture that is there but cannot be read ends the command before
     // anything is written, so the user learns why no picture would appear.
     std::error_code error;
-    if (std::filesystem::exists(options.Picture, error) &&
+    if (options.PictureData.empty() && std::filesystem::exists(options.Picture, error) &&
         (!IsRegularFile(options.Picture) || !std::ifstream(options.Picture, std::ios::binary)))
         throw EXLSError("Cannot open the picture file " + options.Picture.string());
 
@@ -29,8 +41,9 @@ TPictureWorkbookResult CreatePictureWorkbook(const TPictureWorkbookOptions& opti
     sheet->Cells()->Item(options.Row, options.Column)->Select();
 
     TPictureWorkbookResult result;
-    result.PicturePlaced = sheet->Shapes().AddPicture(options.Picture) != nullptr;
-    result.SaveResult = book->SaveAs(options.Output.u16string());
+    result.PicturePlaced = PlacePicture(sheet->Shapes(), options);
+    result.SaveResult = options.OutputStream ? book->SaveAs(*options.OutputStream)
+                                             : book->SaveAs(options.Output.u16string());
     return result;
 }
 

@@ -5,8 +5,6 @@
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheets.h>
 #include "base/wide_string.h"
-#include "biff/db_cell.h"
-#include "biff/xls_blob_list.h"
 #include "drawing/sheet_drawing.h"
 #include "formats/format_list.h"
 #include "model/a1_reference.h"
@@ -171,11 +169,7 @@ void IXLSWorksheet::Activate()
     sheets.SetActiveSheet(this);
 }
 
-int32_t IXLSWorksheet::SetFirstSheet()
-{
-    FWorkbook->SetFirstSheet(static_cast<int16_t>(FIndex - 1));
-    return 1;
-}
+void IXLSWorksheet::SetFirstSheet() { FWorkbook->SetFirstSheet(static_cast<int16_t>(FIndex - 1)); }
 
 void IXLSWorksheet::Delete() { FWorkbook->WorkSheets().Delete(FIndex); }
 

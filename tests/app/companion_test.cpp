@@ -73,6 +73,18 @@ void TCompanionTest::init()
     QVERIFY(WriteAll(directory.filePath(QStringLiteral("existing.xls")), "the previous file"));
     QVERIFY(directory.mkdir(QStringLiteral("folder")));
     QVERIFY(directory.mkdir(QStringLiteral("folder.jpg")));
+    // Pictures whose name or size lies; the kind follows the content.
+    QFile image1(QStringLiteral(VANDRILO_IMAGE1_PATH));
+    QVERIFY(image1.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = image1.readAll();
+    const QByteArray png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==");
+    QVERIFY(WriteAll(directory.filePath(QStringLiteral("jpeg.png")), jpeg));
+    QVERIFY(WriteAll(directory.filePath(QStringLiteral("cut.jpg")), jpeg.left(200)));
+    QVERIFY(WriteAll(directory.filePath(QStringLiteral("nine.png")), png.left(9)));
+    QVERIFY(WriteAll(directory.filePath(QStringLiteral("png.xyz")), png));
+    QVERIFY(WriteAll(directory.filePath(QStringLiteral("gif.png")), "GIF89a\x01"));
+    QVERIFY(WriteAll(directory.filePath(QStringLiteral("icon.jpg")), QByteArray("\x00\x00\x01\x00\x01\x00", 6)));
 }
 
 void TCompanionTest::exitCodes_data()
@@ -98,6 +110,12 @@ void TCompanionTest::exitCodes_data()
     QTest::newRow("sheet name with slash") << L{"--sheet", "a/b", "Image1.jpg", "existing.xls"} << 2 << "Invalid sheet name";
     QTest::newRow("sheet name of 32 characters") << L{"--sheet", QString(32, u'x'), "Image1.jpg", "existing.xls"} << 2 << "Invalid sheet name";
     QTest::newRow("damaged bmp") << L{"damaged.bmp", "existing.xls"} << 5 << "cannot read picture damaged.bmp: damaged";
+    QTest::newRow("jpeg named png") << L{"jpeg.png", "existing.xls"} << 0 << "Wrote existing.xls";
+    QTest::newRow("png under an unknown extension") << L{"png.xyz", "existing.xls"} << 0 << "Wrote existing.xls";
+    QTest::newRow("first 200 bytes of a jpeg") << L{"cut.jpg", "existing.xls"} << 5 << "cannot read picture cut.jpg: damaged";
+    QTest::newRow("9 bytes of a png") << L{"nine.png", "existing.xls"} << 5 << "cannot read picture nine.png: damaged";
+    QTest::newRow("gif named png") << L{"gif.png", "existing.xls"} << 4 << "cannot hold pictures of this kind: gif.png";
+    QTest::newRow("icon named jpg") << L{"icon.jpg", "existing.xls"} << 4 << "cannot hold pictures of this kind: icon.jpg";
     QTest::newRow("folder named as a picture") << L{"folder.jpg", "existing.xls"} << 5 << "cannot read picture folder.jpg: not a file";
     QTest::newRow("output is a folder") << L{"Image1.jpg", "folder"} << 6 << "could not save folder";
     QTest::newRow("output folder missing") << L{"Image1.jpg", "nowhere/out.xls"} << 6 << "could not save nowhere/out.xls";

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/image_control.h"
 #include "app/open_picture_dialog.h"
+#include "imaging/metafile_builder.h"
 #include "saved_book.h"
 #include "unreadable_file.h"
 
@@ -72,15 +73,18 @@ private:
     QString FPrevious;
 };
 
-// A window whose dialog answers `chosen` and whose opener and error
-// reporter only record what they were asked.
+// A window whose dialog answers `chosen` and whose opener, error reporter
+// and message box only record what they were asked; the opener answers
+// `OpenSucceeds`.
 struct TDrivenForm {
     TForm1 Form;
     QString Chosen;
     QString DialogStart;
     QStringList DialogFilters;
     QList<QUrl> Opened;
+    bool OpenSucceeds = true;
     QStringList Errors;
+    QStringList Messages;
 
     TDrivenForm()
     {
@@ -89,8 +93,12 @@ struct TDrivenForm {
             DialogFilters = filters;
             return Chosen;
         };
-        Form.OpenDocument = [this](const QUrl& url) { Opened << url; };
+        Form.OpenDocument = [this](const QUrl& url) {
+            Opened << url;
+            return OpenSucceeds;
+        };
         Form.ShowError = [this](const QString& message) { Errors << message; };
+        Form.ShowMessage = [this](const QString& message) { Messages << message; };
         Form.show();
     }
 
@@ -116,6 +124,9 @@ private slots:
     void createWritesWorkbookAndOpensIt();
     void createWithoutPictureWritesEmptySheet_data();
     void createWithoutPictureWritesEmptySheet();
+    void missingDefaultPictureGivesTheBuiltInOne();
+    void openerFailingTellsWhereTheWorkbookIs();
+    void misnamedPictureIsStoredAsWhatItIs();
     void unreadablePictureShowsErrorAndOpensNothing();
     void failedSaveShowsErrorAndOpensNothing();
 };
@@ -203,8 +214,11 @@ void TForm1Test::dialogOffersTheShownKinds()
     TDrivenForm driven;
     driven.ClickPicture();
     QCOMPARE(driven.DialogStart, QStringLiteral("Image1.jpg"));
-    QCOMPARE(driven.DialogFilters.value(0), QStringLiteral("All (*.jpg *.jpeg *.png *.bmp *.ico)"));
-    // Qt has a GIF reader too, but the window shows only these kinds.
+    // Exactly the kinds a workbook can hold: no icons, no GIF, but the
+    // metafiles, which the window draws itself.
+    QCOMPARE(driven.DialogFilters.value(0), QStringLiteral("All (*.jpg *.jpeg *.png *.bmp *.wmf *.emf)"));
+    QCOMPARE(driven.DialogFilters.size(), 7);
+    QVERIFY(!driven.DialogFilters.join(u';').contains(QStringLiteral("ico")));
     QVERIFY(!driven.DialogFilters.join(u';').contains(QStringLiteral("gif")));
 }
 
@@ -222,12 +236,32 @@ void TForm1Test::choosePicture_data()
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
     }
+    QByteArray gif;
+    {
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QBuffer buffer(&gif);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "GIF");
+    }
+    const auto bytes = [](const std::vector<uint8_t>& v) {
+        return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+    };
+    // 96 x 48 pixels at 1440 units per inch, and 40 x 30 pixels.
+    const QByteArray wmf = bytes(metafile_test::TWmfBuilder().Rectangle(0, 0, 720, 360).Build(0, 0, 1440, 720, 1440));
+    const QByteArray emf = bytes(metafile_test::TEmfBuilder().Rectangle(0, 0, 20, 20).Build(1058, 794, 39, 29));
+    // The kind follows the content, as for the workbook.
     QTest::newRow("png is shown") << "picture.png" << png << QSize(320, 310);
     QTest::newRow("png under upper-case extension") << "picture.PNG" << png << QSize(320, 310);
-    QTest::newRow("unknown extension") << "picture.xyz" << png << QSize(900, 509);
-    QTest::newRow("gif is not a shown kind") << "picture.gif" << png << QSize(900, 509);
+    QTest::newRow("png content under an unknown extension") << "picture.xyz" << png << QSize(320, 310);
+    QTest::newRow("png content named gif") << "picture.gif" << png << QSize(320, 310);
+    QTest::newRow("png content named jpg") << "picture.jpg" << png << QSize(320, 310);
+    QTest::newRow("wmf is drawn") << "drawing.wmf" << wmf << QSize(96, 48);
+    QTest::newRow("emf is drawn") << "drawing.emf" << emf << QSize(40, 30);
+    QTest::newRow("gif content is not a shown kind") << "picture.gif" << gif << QSize(900, 509);
+    QTest::newRow("gif content named png") << "picture.png" << gif << QSize(900, 509);
     QTest::newRow("damaged png") << "damaged.png" << QByteArray("\x89PNG\r\n\x1a\n garbage") << QSize(900, 509);
-    QTest::newRow("png content named jpg") << "picture.jpg" << png << QSize(900, 509);
+    QTest::newRow("png cut before its end") << "cut.png" << png.left(png.size() - 12) << QSize(900, 509);
     QTest::newRow("missing file") << "missing.jpg" << QByteArray() << QSize(900, 509);
 }
 
@@ -286,8 +320,8 @@ void TForm1Test::createWritesWorkbookAndOpensIt()
 
 void TForm1Test::createWithoutPictureWritesEmptySheet_data()
 {
-    QTest::addColumn<QString>("chosen"); // empty: the default Image1.jpg
-    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
 
     QByteArray icon;
     {
@@ -297,10 +331,11 @@ void TForm1Test::createWithoutPictureWritesEmptySheet_data()
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "ICO");
     }
-    QTest::newRow("default Image1.jpg missing") << QString() << QByteArray();
-    // The window shows icons, but a workbook cannot hold them.
+    // A workbook cannot hold icons (and the window does not show them).
     QTest::newRow("icon") << "picture.ico" << icon;
+    QTest::newRow("icon named jpg") << "picture.jpg" << icon;
     QTest::newRow("damaged bmp") << "damaged.bmp" << QByteArray("BM this is not a bitmap");
+    QTest::newRow("chosen file missing") << "missing.jpg" << QByteArray();
 }
 
 void TForm1Test::createWithoutPictureWritesEmptySheet()
@@ -311,11 +346,9 @@ void TForm1Test::createWithoutPictureWritesEmptySheet()
     const QString output = directory.FilePath(QStringLiteral("Vandrilo.xls"));
 
     TDrivenForm driven;
-    if (!chosen.isEmpty()) {
-        QVERIFY(WriteAll(directory.FilePath(chosen), content));
-        driven.Chosen = directory.FilePath(chosen);
-        driven.ClickPicture();
-    }
+    if (!content.isEmpty()) QVERIFY(WriteAll(directory.FilePath(chosen), content));
+    driven.Chosen = directory.FilePath(chosen);
+    driven.ClickPicture();
     driven.ClickButton();
     QVERIFY(driven.Errors.isEmpty());
     QCOMPARE(driven.Opened, QList<QUrl>{QUrl::fromLocalFile(output)});
@@ -325,6 +358,69 @@ void TForm1Test::createWithoutPictureWritesEmptySheet()
     QCOMPARE(SelectedCell(book.Sheets.at(0)), (std::optional<std::pair<int, int>>{{1, 1}}));
     QCOMPARE(CountRecords(book.Sheets.at(0), 0x00EC), 0); // no MSODRAWING
     QCOMPARE(CountRecords(book.Sheets.at(0), 0x005D), 0); // no OBJ
+}
+
+// Started away from the program's folder, the window shows its built-in
+// picture: the workbook gets that picture, not an empty sheet.
+void TForm1Test::missingDefaultPictureGivesTheBuiltInOne()
+{
+    const TCurrentDirectory directory;
+    const QString output = directory.FilePath(QStringLiteral("Vandrilo.xls"));
+    TDrivenForm driven;
+    driven.ClickButton();
+    QVERIFY(driven.Errors.isEmpty());
+    QCOMPARE(driven.Opened, QList<QUrl>{QUrl::fromLocalFile(output)});
+    const TSavedBook book = ReadSavedBook(output);
+    QVERIFY(book.Valid);
+    QCOMPARE(PictureAnchor(book.Sheets.at(0)), (std::optional<std::pair<int, int>>{{1, 1}}));
+    QVERIFY(StoresBytes(book, ReadAll(QStringLiteral(":/Image1.jpg"))));
+    // Nothing is left behind in the folder but the workbook.
+    QCOMPARE(QDir(directory.FilePath({})).entryList(QDir::Files), QStringList{QStringLiteral("Vandrilo.xls")});
+}
+
+// Without a program for .xls files the workbook is still written, and the
+// user learns where it is.
+void TForm1Test::openerFailingTellsWhereTheWorkbookIs()
+{
+    const TCurrentDirectory directory;
+    const QString output = directory.FilePath(QStringLiteral("Vandrilo.xls"));
+    TDrivenForm driven;
+    driven.OpenSucceeds = false;
+    driven.ClickButton();
+    QVERIFY(driven.Errors.isEmpty());
+    QCOMPARE(driven.Opened.size(), 1);
+    QCOMPARE(driven.Messages.size(), 1);
+    QVERIFY2(driven.Messages[0].contains(QDir::toNativeSeparators(output)), qPrintable(driven.Messages[0]));
+    QVERIFY2(driven.Messages[0].contains(QStringLiteral("no program could open it")), qPrintable(driven.Messages[0]));
+    QVERIFY(ReadSavedBook(output).Valid);
+
+    driven.OpenSucceeds = true;
+    driven.ClickButton();
+    QCOMPARE(driven.Messages.size(), 1);
+}
+
+// A JPEG named .png is shown and stored as the JPEG it is.
+void TForm1Test::misnamedPictureIsStoredAsWhatItIs()
+{
+    const TCurrentDirectory directory;
+    QByteArray jpeg;
+    {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "JPEG"));
+    }
+    QVERIFY(WriteAll(directory.FilePath(QStringLiteral("photo.png")), jpeg));
+    TDrivenForm driven;
+    driven.Chosen = directory.FilePath(QStringLiteral("photo.png"));
+    driven.ClickPicture();
+    QCOMPARE(driven.Form.Image1->size(), QSize(200, 100));
+    driven.ClickButton();
+    const TSavedBook book = ReadSavedBook(directory.FilePath(QStringLiteral("Vandrilo.xls")));
+    QVERIFY(book.Valid);
+    QVERIFY(StoresBytes(book, jpeg));
+    QCOMPARE(PictureAnchor(book.Sheets.at(0)), (std::optional<std::pair<int, int>>{{1, 1}}));
 }
 
 void TForm1Test::unreadablePictureShowsErrorAndOpensNothing()

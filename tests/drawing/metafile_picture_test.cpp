@@ -24,6 +24,12 @@ using metafile_test::TWmfBuilder;
 
 const uint32_t Red = Rgb(255, 0, 0), White = Rgb(255, 255, 255);
 
+metafile_test::Bytes Prefix(metafile_test::Bytes bytes, size_t length)
+{
+    bytes.resize(length);
+    return bytes;
+}
+
 class MetafilePictureTest : public ::testing::Test {
 protected:
     TempDir Dir;
@@ -106,9 +112,9 @@ TEST_F(MetafilePictureTest, BadMetafilesGiveNoPicture)
         metafile_test::Bytes content;
         const char* message;
     } cases[] = {
-        {"empty.wmf", {}, "Invalid WMF file: truncated header"},
-        {"photo.emf", drawing_test::Jpeg(640, 480, 60), "Invalid EMF file: truncated header"},
-        {"wide.emf", drawing_test::Jpeg(640, 480, 300), "Invalid EMF file: not an enhanced metafile"},
+        {"empty.wmf", {}, "Unsupported picture type"},
+        {"cut.wmf", Prefix(TWmfBuilder().Build(0, 0, 100, 100, 1440), 10), "Invalid WMF file: truncated header"},
+        {"cut.emf", Prefix(TEmfBuilder().Build(2540, 1905), 60), "Invalid EMF file: truncated header"},
         {"huge.wmf", TWmfBuilder().Build(0, 0, 30000, 30000, 10), "Invalid WMF file: picture too large"},
     };
     for (const auto& c : cases) {

@@ -2,7 +2,10 @@
 #include <vandrilo/xls_error.h>
 #include "drawing/md4.h"
 #include "drawing/mso_picture.h"
+#include "drawing/sheet_drawing_fixture.h"
 #include "imaging/bmp_fixture.h"
+#include "imaging/metafile_builder.h"
+#include "imaging/png_encoder.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
@@ -41,14 +44,9 @@ class MsoPictureTest : public ::testing::Test {
 protected:
     std::filesystem::path Write(const std::string& name, const Bytes& bytes) { return FTemp.Write(name, bytes); }
 
-    // Not a real JPEG: the store keeps JPEG files as they are.
-    static Bytes FakeJpeg(size_t size, uint8_t seed)
-    {
-        Bytes bytes{0xFF, 0xD8};
-        while (bytes.size() < size)
-            bytes.push_back(uint8_t(bytes.size() * 31 + seed));
-        return bytes;
-    }
+    // A JPEG of 8 x 8 pixels as complete as the store checks (start, frame
+    // header, end of image), then filler up to size bytes.
+    static Bytes FakeJpeg(size_t size, uint8_t seed) { return drawing_test::Jpeg(8, 8, size, seed); }
 
     testing::TempDir FTemp;
     const std::filesystem::path& FDir = FTemp.Path();
@@ -90,9 +88,13 @@ TEST_F(MsoPictureTest, JpegBseAndBlipRecordsByteForByte)
 TEST_F(MsoPictureTest, HashKeyIsTheDigestInUpperCaseHex)
 {
     TMSOPicture picture;
-    picture.LoadFromFile(Write("abc.png", {'a', 'b', 'c'}));
-    EXPECT_EQ(picture.PictureType(), msoblipPNG);
-    EXPECT_EQ(picture.HashKey(), u"A448017AAF21D8525FC10AE87AA6729D");
+    const Bytes jpeg = FakeJpeg(30, 5);
+    picture.LoadFromFile(Write("photo.jpg", jpeg));
+    std::u16string expected;
+    for (uint8_t b : TMD4Hash::Digest(jpeg))
+        for (int digit : {b >> 4, b & 0x0F})
+            expected += char16_t(digit < 10 ? u'0' + digit : u'A' + digit - 10);
+    EXPECT_EQ(picture.HashKey(), expected);
 }
 
 TEST_F(MsoPictureTest, StoreCountsRepeatedPicturesOnce)
@@ -158,30 +160,43 @@ TEST_F(MsoPictureTest, BmpFileAndBitmapAreStoredAsTheSamePng)
     EXPECT_EQ(Bytes(written.begin() + 69, written.begin() + 77), pngSignature);
 }
 
-TEST_F(MsoPictureTest, UnsupportedAndUnreadablePicturesAreNotStored)
+TEST_F(MsoPictureTest, UnsupportedAndDamagedPicturesAreNotStored)
 {
     const Bytes jpeg = FakeJpeg(30, 3);
+    const Bytes png = EncodePng(TBitmap(2, 2));
+    const char* const unsupported = "Unsupported picture type";
+    const char* const damaged = "Damaged picture file";
     const struct {
         const char* name;
         Bytes content;
-        bool unsupported; // raises "Unsupported picture type"
+        const char* message; // nullptr: the decoder's own
     } cases[] = {
-        {"photo.jpe", jpeg, true},  {"anim.gif", jpeg, true},      {"mac.pict", jpeg, true},
-        {"drawing.wmf", jpeg, false}, {"drawing.emf", jpeg, false}, {"scan.tif", jpeg, true},
-        {"noextension", jpeg, true}, {"broken.bmp", jpeg, false},  {"empty.bmp", {}, false},
+        {"anim.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, unsupported},
+        {"anim.png", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, unsupported},
+        {"icon.ico", {0, 0, 1, 0, 1, 0, 16, 16}, unsupported},
+        {"icon.bmp", {0, 0, 1, 0, 1, 0, 16, 16}, unsupported},
+        {"scan.tif", {'I', 'I', '*', 0, 8, 0, 0, 0}, unsupported},
+        {"text.jpg", {'a', 'b', 'c'}, unsupported},
+        {"empty.bmp", {}, unsupported},
+        {"nine bytes.png", Bytes(png.begin(), png.begin() + 9), damaged},
+        {"header only.png", Bytes(png.begin(), png.begin() + 33), damaged},
+        {"no end.jpg", Bytes(jpeg.begin(), jpeg.begin() + 21), damaged},
+        {"no frame.jpg", {0xFF, 0xD8, 0xFF, 0xD9}, damaged},
+        {"broken.bmp", {'B', 'M', 1, 2, 3}, nullptr},
     };
     TMSOPictureList store;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = Write(c.name, c.content);
         EXPECT_EQ(store.LoadFromFile(path), nullptr);
+        EXPECT_EQ(store.LoadFromMemory(c.content), nullptr);
         TMSOPicture picture;
         try {
             picture.LoadFromFile(path);
             ADD_FAILURE() << "loaded";
         } catch (const EXLSError& e) {
-            if (c.unsupported) {
-                EXPECT_STREQ(e.what(), "Unsupported picture type");
+            if (c.message) {
+                EXPECT_STREQ(e.what(), c.message);
             }
         }
     }
@@ -190,6 +205,49 @@ TEST_F(MsoPictureTest, UnsupportedAndUnreadablePicturesAreNotStored)
     EXPECT_EQ(store.LoadFromFileBMP(TBitmap()), nullptr);
     EXPECT_EQ(store.Count(), 0);
     EXPECT_EQ(store.Size(), 0u);
+}
+
+// A picture is stored as what its content is, whatever its name, and
+// carries its own size.
+TEST_F(MsoPictureTest, MisnamedPicturesAreStoredAsWhatTheyAre)
+{
+    const Bytes jpeg = drawing_test::Jpeg(640, 480, 40);
+    const Bytes png = EncodePng(TBitmap(8, 4));
+    const Bytes bmp = testing::MakeBmp({.width = 2, .height = 1, .pixels = {1, 2, 3, 4, 5, 6, 0, 0}});
+    const Bytes wmf = metafile_test::TWmfBuilder().Build(0, 0, 1440, 720, 1440);
+    const struct {
+        const char* name;
+        Bytes content;
+        TMsoBlipType stored;
+        bool asIs; // kept byte for byte
+        double width, height;
+    } cases[] = {
+        {"photo.png", jpeg, msoblipJPEG, true, 480, 360},    {"photo.gif", jpeg, msoblipJPEG, true, 480, 360},
+        {"noextension", jpeg, msoblipJPEG, true, 480, 360},  {"picture.jpg", png, msoblipPNG, true, 6, 3},
+        {"picture.xyz", png, msoblipPNG, true, 6, 3},        {"scan.png", bmp, msoblipPNG, false, 1.5, 0.75},
+        {"drawing.jpg", wmf, msoblipPNG, false, 72, 36},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMSOPicture picture;
+        ASSERT_EQ(picture.LoadFromFile(Write(c.name, c.content)), 1);
+        EXPECT_EQ(picture.PictureType(), c.stored);
+        EXPECT_EQ(Bytes(picture.Data().Bytes().begin(), picture.Data().Bytes().end()) == c.content, c.asIs);
+        EXPECT_EQ(picture.Width(), c.width);
+        EXPECT_EQ(picture.Height(), c.height);
+    }
+}
+
+TEST_F(MsoPictureTest, PictureInMemoryIsStoredLikeItsFile)
+{
+    const Bytes jpeg = FakeJpeg(40, 7);
+    TMSOPictureList store;
+    TMSOPicture* fromMemory = store.LoadFromMemory(jpeg);
+    ASSERT_NE(fromMemory, nullptr);
+    EXPECT_EQ(store.LoadFromFile(Write("same.png", jpeg)), fromMemory);
+    EXPECT_EQ(fromMemory->RefCount(), 2u);
+    EXPECT_EQ(fromMemory->PictureType(), msoblipJPEG);
+    EXPECT_EQ(fromMemory->Width(), 6.0);
 }
 
 TEST_F(MsoPictureTest, SaveAsWritesThePictureBytes)
@@ -204,18 +262,23 @@ TEST_F(MsoPictureTest, SaveAsWritesThePictureBytes)
     EXPECT_EQ(picture.SaveAs(FDir / "no such dir" / "out.jpg"), -1);
 }
 
-TEST(MsoBlipTypeTest, KindFromExtension)
+TEST(MsoBlipTypeTest, KindFromContent)
 {
     const struct {
-        const char* name;
+        Bytes content;
         TMsoBlipType kind;
     } cases[] = {
-        {"a.emf", msoblipEMF},   {"a.WMF", msoblipWMF},  {"a.pict", msoblipPICT},     {"a.Jpg", msoblipJPEG},
-        {"a.JPEG", msoblipJPEG}, {"a.png", msoblipPNG},  {"a.bmp", msoblipDIB},       {"a.jpe", msoblipUNKNOWN},
-        {"a.gif", msoblipUNKNOWN}, {"a.jpegs", msoblipUNKNOWN}, {"jpg", msoblipUNKNOWN},
+        {{0xFF, 0xD8, 0xFF}, msoblipJPEG},
+        {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, msoblipPNG},
+        {{'B', 'M'}, msoblipDIB},
+        {{0xD7, 0xCD, 0xC6, 0x9A}, msoblipWMF},
+        {metafile_test::TEmfBuilder().Build(100, 100), msoblipEMF},
+        {{'G', 'I', 'F', '8', '9', 'a'}, msoblipUNKNOWN},
+        {{0, 0, 1, 0}, msoblipUNKNOWN},
+        {{}, msoblipUNKNOWN},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MsoBlipTypeFromFileName(c.name), c.kind) << c.name;
+        EXPECT_EQ(MsoBlipTypeFromContent(c.content), c.kind) << int(c.kind);
 }
 
 TEST(XLSFBSETest, NewEntryAndEmfMacType)

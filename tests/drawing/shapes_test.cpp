@@ -1,9 +1,12 @@
 #include <vandrilo/bitmap.h>
 #include <vandrilo/shapes.h>
+#include <vandrilo/xls_error.h>
+#include "drawing/mso_picture.h"
 #include "drawing/picture_frame.h"
 #include "drawing/sheet_drawing_fixture.h"
 
 #include <gtest/gtest.h>
+#include <span>
 
 namespace vandrilo {
 namespace {
@@ -12,12 +15,12 @@ using namespace drawing_test;
 
 class ShapesTest : public ::testing::Test {
 protected:
-    TXLSPicture* AddPhoto(uint8_t seed = 0)
+    std::shared_ptr<TXLSPicture> AddPhoto(uint8_t seed = 0)
     {
         return Shapes.AddPicture(Dir.Write("p" + std::to_string(seed) + ".jpg", Jpeg(64, 64, 60, seed)));
     }
 
-    const TMsoFbtOpt& OptOf(TXLSShape* shape) { return shape->_Shape().Opt(); }
+    const TMsoFbtOpt& OptOf(const std::shared_ptr<TXLSPicture>& shape) { return shape->_Shape()->Opt(); }
 
     TempDir Dir;
     TMSODrawingGroup Group;
@@ -37,17 +40,37 @@ TEST_F(ShapesTest, AddPictureRefusesMissingAndUnsupportedFiles)
     EXPECT_EQ(Group.Pictures().Count(), 0);
 }
 
+TEST_F(ShapesTest, AddPictureTakesTheKindFromTheContent)
+{
+    const auto misnamed = Shapes.AddPicture(Dir.Write("photo.png", Jpeg(640, 480, 60)));
+    ASSERT_NE(misnamed, nullptr);
+    EXPECT_EQ(misnamed->Width(), 480.0);
+    EXPECT_EQ(misnamed->Height(), 360.0);
+    EXPECT_EQ(Group.Pictures().Item(0)->PictureType(), msoblipJPEG);
+
+    // The same bytes in memory are the same stored picture.
+    const Bytes jpeg = Jpeg(640, 480, 60);
+    ASSERT_NE(Shapes.AddPicture(std::span<const uint8_t>(jpeg)), nullptr);
+    EXPECT_EQ(Group.Pictures().Count(), 1);
+    EXPECT_EQ(Shapes.Count(), 2);
+
+    const Bytes truncated(jpeg.begin(), jpeg.begin() + 21);
+    EXPECT_EQ(Shapes.AddPicture(Dir.Write("cut.jpg", truncated)), nullptr);
+    EXPECT_EQ(Shapes.AddPicture(std::span<const uint8_t>(truncated)), nullptr);
+    EXPECT_EQ(Shapes.Count(), 2);
+}
+
 TEST_F(ShapesTest, PicturesAreCountedAndIndexedFromOne)
 {
-    TXLSPicture* first = AddPhoto(1);
-    TXLSPicture* second = AddPhoto(2);
+    auto first = AddPhoto(1);
+    auto second = AddPhoto(2);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(Shapes.Count(), 2);
     EXPECT_EQ(Shapes.Items(1), first);
     EXPECT_EQ(Shapes.GetShapeByIndex(2), second);
     EXPECT_EQ(Shapes.Items(0), nullptr);
     EXPECT_EQ(Shapes.Items(3), nullptr);
-    EXPECT_EQ(&first->_Shape(), Drawing->Shapes().Items(0));
+    EXPECT_EQ(first->_Shape().get(), Drawing->Shapes().Items(0));
     EXPECT_EQ(first->Width(), 48.0);
     first->SetWidth(96);
     EXPECT_EQ(Drawing->Shapes().Items(0)->Width(), 96.0);
@@ -55,9 +78,9 @@ TEST_F(ShapesTest, PicturesAreCountedAndIndexedFromOne)
 
 TEST_F(ShapesTest, DeletingKeepsTheStoredPicture)
 {
-    TXLSPicture* first = AddPhoto(1);
+    auto first = AddPhoto(1);
     AddPhoto(1); // the same bytes again
-    TXLSPicture* third = AddPhoto(3);
+    auto third = AddPhoto(3);
     ASSERT_NE(first, nullptr);
     first->Delete();
     EXPECT_EQ(Shapes.Count(), 2);
@@ -67,7 +90,7 @@ TEST_F(ShapesTest, DeletingKeepsTheStoredPicture)
     EXPECT_EQ(Group.Pictures().Item(0)->RefCount(), 2u);
 
     // Removing a shape through the drawing drops its handle as well.
-    Drawing->DeleteShape(&third->_Shape());
+    Drawing->DeleteShape(third->_Shape().get());
     EXPECT_EQ(Shapes.Count(), 1);
 
     Shapes.Delete();
@@ -82,15 +105,15 @@ TEST_F(ShapesTest, BitmapPicturesTakeTheirTransparentColorFromAPixel)
     bitmap.SetPixel(0, 0, {0xFF, 0xFF, 0xFF, 0xFF});
     bitmap.SetPixel(2, 3, {0x12, 0x34, 0x56, 0xFF});
 
-    TXLSPicture* opaque = Shapes.AddPicture(bitmap, false);
+    auto opaque = Shapes.AddPicture(bitmap, false);
     ASSERT_NE(opaque, nullptr);
     EXPECT_FALSE(opaque->TransparentColorDefined());
 
-    TXLSPicture* white = Shapes.AddPicture(bitmap, true);
+    auto white = Shapes.AddPicture(bitmap, true);
     ASSERT_NE(white, nullptr);
     EXPECT_EQ(OptOf(white).LongValue(0x0107), 0x00FFFFFFu);
 
-    TXLSPicture* pixel = Shapes.AddPicture(bitmap, 2, 3);
+    auto pixel = Shapes.AddPicture(bitmap, 2, 3);
     ASSERT_NE(pixel, nullptr);
     EXPECT_EQ(pixel->TransparentColor(), 0x00563412u);
     pixel->ClearTransparentColor();
@@ -102,10 +125,9 @@ TEST_F(ShapesTest, BitmapPicturesTakeTheirTransparentColorFromAPixel)
 
 TEST_F(ShapesTest, LineFormatProperties)
 {
-    TXLSPicture* picture = AddPhoto();
+    auto picture = AddPhoto();
     ASSERT_NE(picture, nullptr);
-    TXLSLineFormat& line = picture->Line();
-    EXPECT_EQ(&line, &picture->Line());
+    TXLSLineFormat line = picture->Line();
 
     EXPECT_EQ(line.Weight(), 0.75);
     line.SetWeight(2);
@@ -131,13 +153,17 @@ TEST_F(ShapesTest, LineFormatProperties)
     EXPECT_EQ(OptOf(picture).LongValue(0x01C0), 0x00123456u);
     line.SetBackColor(line.ForeColor());
     EXPECT_EQ(OptOf(picture).LongValue(0x01C2), 0x00123456u);
+
+    // A format is a view of the shape: another one sees the same settings.
+    EXPECT_EQ(picture->Line().Style(), 3u);
+    EXPECT_EQ(picture->Line().BackColor().RGB(), 0x00123456u);
 }
 
 TEST_F(ShapesTest, DashStyleFlatEndsUseTheEndCapProperty)
 {
-    TXLSPicture* picture = AddPhoto();
+    auto picture = AddPhoto();
     ASSERT_NE(picture, nullptr);
-    TXLSLineFormat& line = picture->Line();
+    TXLSLineFormat line = picture->Line();
     const TMsoFbtOpt& opt = OptOf(picture);
 
     line.SetDashStyle(0xF002);
@@ -158,16 +184,16 @@ TEST_F(ShapesTest, DashStyleFlatEndsUseTheEndCapProperty)
 
 TEST_F(ShapesTest, FillFormatProperties)
 {
-    TXLSPicture* picture = AddPhoto();
+    auto picture = AddPhoto();
     ASSERT_NE(picture, nullptr);
-    TXLSFillFormat& fill = picture->Fill();
+    TXLSFillFormat fill = picture->Fill();
 
     EXPECT_FALSE(fill.Visible());
     fill.SetVisible(true);
     EXPECT_EQ(OptOf(picture).LongValue(0x01BF), 0x00100010u);
     EXPECT_TRUE(fill.Visible());
 
-    TMsoFbtOpt& opt = picture->_Shape().Opt();
+    TMsoFbtOpt& opt = picture->_Shape()->Opt();
     for (uint16_t pid : {0x0186, 0x0187, 0x0188})
         opt.SetLongValue(pid, 1);
     opt.SetLongValue(0x0180, 3);
@@ -184,9 +210,9 @@ TEST_F(ShapesTest, FillFormatProperties)
 
 TEST_F(ShapesTest, SchemeColorsArePaletteIndexesLookedUpInTheWorkbook)
 {
-    TXLSPicture* picture = AddPhoto();
+    auto picture = AddPhoto();
     ASSERT_NE(picture, nullptr);
-    TXLSColorFormat& color = picture->Fill().ForeColor();
+    TXLSColorFormat color = picture->Fill().ForeColor();
     const TMsoFbtOpt& opt = OptOf(picture);
 
     color.SetSchemeColor(10);
@@ -214,19 +240,63 @@ TEST_F(ShapesTest, SchemeColorsArePaletteIndexesLookedUpInTheWorkbook)
 
     // Stored indexes outside the workbook's colours read back unchanged,
     // except the system colours.
-    picture->_Shape().Opt().SetLongValue(0x0181, 0x08000040);
+    picture->_Shape()->Opt().SetLongValue(0x0181, 0x08000040);
     EXPECT_EQ(color.SchemeColor(), -4105);
-    picture->_Shape().Opt().SetLongValue(0x0181, 0x08000003);
+    picture->_Shape()->Opt().SetLongValue(0x0181, 0x08000003);
     EXPECT_EQ(color.SchemeColor(), 3);
 }
 
 TEST_F(ShapesTest, VisibilityOfAPictureIsItsFramesVisibility)
 {
-    TXLSPicture* picture = AddPhoto();
+    auto picture = AddPhoto();
     ASSERT_NE(picture, nullptr);
     picture->SetVisible(false);
     EXPECT_EQ(OptOf(picture).LongValue(0x03BF), 0x000A0002u);
     EXPECT_FALSE(picture->Visible());
+}
+
+// Every call on a handle or a format whose shape is gone; Delete does
+// nothing then.
+void ExpectGone(TXLSPicture& picture, const TXLSLineFormat& line, const TXLSFillFormat& fill,
+                const TXLSColorFormat& color)
+{
+    EXPECT_FALSE(picture.Exists());
+    EXPECT_THROW(picture.Width(), EXLSError);
+    EXPECT_THROW(picture.SetHeight(10), EXLSError);
+    EXPECT_THROW(picture.SetVisible(false), EXLSError);
+    EXPECT_THROW(picture.SetTransparentColor(1), EXLSError);
+    EXPECT_THROW(picture.Line().SetWeight(2), EXLSError);
+    EXPECT_THROW(line.Weight(), EXLSError);
+    EXPECT_THROW(fill.Visible(), EXLSError);
+    EXPECT_THROW(color.RGB(), EXLSError);
+    EXPECT_THROW(picture._Shape(), EXLSError);
+    EXPECT_NO_THROW(picture.Delete());
+}
+
+TEST_F(ShapesTest, HandleOfADeletedShapeRaisesInsteadOfTouchingIt)
+{
+    auto picture = AddPhoto();
+    ASSERT_NE(picture, nullptr);
+    const TXLSLineFormat line = picture->Line();
+    const TXLSFillFormat fill = picture->Fill();
+    const TXLSColorFormat color = picture->Line().ForeColor();
+    EXPECT_TRUE(picture->Exists());
+    picture->Delete();
+    EXPECT_EQ(Shapes.Count(), 0);
+    ExpectGone(*picture, line, fill, color);
+}
+
+TEST_F(ShapesTest, HandlesOutliveTheirDrawing)
+{
+    auto picture = AddPhoto();
+    auto byIndex = Shapes.Items(1);
+    ASSERT_TRUE(picture && byIndex);
+    const TXLSLineFormat line = byIndex->Line();
+    const TXLSFillFormat fill = picture->Fill();
+    const TXLSColorFormat color = fill.BackColor();
+    Drawing.reset(); // as when the sheet goes
+    ExpectGone(*picture, line, fill, color);
+    EXPECT_FALSE(byIndex->Exists());
 }
 
 } // namespace

@@ -130,9 +130,9 @@ TEST_F(SheetDrawingTest, OnePictureAtB2WritesOneDrawingRecordAndItsObj)
 
 TEST_F(SheetDrawingTest, PictureOfUnknownSizeIsHundredPointsSquare)
 {
-    // A PNG file too short to hold its header: stored, but not measured.
-    const Bytes shortPng = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0};
-    TMSOShapePictureFrame* frame = Drawing->AddPicture(Dir.Write("short.png", shortPng));
+    // A JPEG whose frame header gives no height (it would follow the
+    // scan): stored, but not measured.
+    TMSOShapePictureFrame* frame = Drawing->AddPicture(Dir.Write("unknown size.jpg", Jpeg(8, 0, 30)));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->Width(), 100.0);
     EXPECT_EQ(frame->Height(), 100.0);
@@ -209,7 +209,10 @@ TEST_F(SheetDrawingTest, SheetsWithoutShapesTakeNoDrawingId)
 
 TEST_F(SheetDrawingTest, PictureThatCannotBeLoadedChangesNothing)
 {
-    EXPECT_EQ(Drawing->AddPicture(Dir.Write("drawing.gif", Jpeg(8, 8, 30))), nullptr);
+    // A GIF under a JPEG name, and a JPEG cut before its end.
+    EXPECT_EQ(Drawing->AddPicture(Dir.Write("drawing.jpg", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0})), nullptr);
+    const Bytes jpeg = Jpeg(8, 8, 30);
+    EXPECT_EQ(Drawing->AddPicture(Dir.Write("cut.jpg", Bytes(jpeg.begin(), jpeg.begin() + 21))), nullptr);
     EXPECT_EQ(Drawing->AddPicture(Photo().parent_path() / "missing.jpg"), nullptr);
     EXPECT_EQ(Drawing->Shapes().Count(), 0);
     EXPECT_EQ(Group.Pictures().Count(), 0);

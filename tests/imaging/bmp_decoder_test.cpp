@@ -2,9 +2,32 @@
 #include "imaging/bmp_decoder.h"
 #include "imaging/bmp_fixture.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <new>
 #include <string>
 #include <vector>
+
+// The largest single allocation while a test watches: the test binary's
+// operator new records it, so a test can show that a decoder refused a
+// file before allocating what the file's header promised.
+namespace {
+std::atomic<bool> WatchAllocations{false};
+std::atomic<size_t> LargestAllocation{0};
+} // namespace
+
+[[gnu::noinline]] void* operator new(size_t size)
+{
+    if (WatchAllocations && size > LargestAllocation)
+        LargestAllocation = size;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace vandrilo {
 namespace {
@@ -180,6 +203,33 @@ TEST(BmpDecoderTest, RefusesBadInputWithAClearError)
         } catch (const EXLSError& e) {
             EXPECT_EQ(std::string(e.what()).rfind("Invalid BMP file: ", 0), 0u) << e.what();
         }
+    }
+}
+
+// Headers that promise far more pixels than their file holds: refused
+// before the bitmap is made, so a 118-byte file never costs 192 MB.
+TEST(BmpDecoderTest, LyingHeaderIsRefusedBeforeTheBitmapIsMade)
+{
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"uncompressed 16000 x 4000 in 118 bytes",
+         MakeBmp({.width = 16000, .height = 4000, .pixels = std::vector<uint8_t>(64, 0x7F)})},
+        {"RLE8 8000 x 8000 whose rows end too soon",
+         MakeBmp({.width = 8000, .height = 8000, .bitCount = 8, .compression = 1, .palette = {0xFF0000},
+                  .pixels = {5, 0, 0, 0, 5, 0, 0, 0}})},
+        {"RLE4 8000 x 8000 that stops after three rows",
+         MakeBmp({.width = 8000, .height = 8000, .bitCount = 4, .compression = 2, .palette = {0xFF0000},
+                  .pixels = {0, 0, 0, 0, 255, 0x11, 0, 0}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LargestAllocation = 0;
+        WatchAllocations = true;
+        EXPECT_THROW(DecodeBmp(c.bytes), EXLSError);
+        WatchAllocations = false;
+        EXPECT_LT(LargestAllocation.load(), size_t(1) << 20);
     }
 }
 

@@ -39,7 +39,7 @@ RUNS = {
     "first_workbook": ("first_workbook", [], ["Hello", "world", "The answer", "42"]),
     "cell_kinds": ("cell_kinds", [], [
         "1234567", "-42", "3.14159", "Grüße aus Köln, 東京, Ελληνικά", "Привет, мир",
-        '"first line\nsecond line"', '"007"', '"Boolean",1,0']),
+        '"first line\nsecond line"', '"007"', '"Boolean",1,0', '"Errors","#N/A","#DIV/0!"']),
     "numbers_and_dates": ("numbers_and_dates", [], [
         "1234.57", "9,876,543", "26%", "($1,999.50)", "49.90 €", "0.333", "0.667",
         "3/15/2024", "2024-12-31", "1 January 1999", "2024-07-04 14:30",
@@ -98,19 +98,24 @@ class ExamplesRun(unittest.TestCase):
     def test_failures_give_a_message_and_an_exit_code(self):
         with tempfile.TemporaryDirectory() as folder:
             missing_folder = os.path.join(folder, "no such folder", "out.xls")
+            damaged = os.path.join(folder, "damaged.jpg")
+            with open(damaged, "wb") as f:
+                f.write(b"\xff\xd8\xff\xe0 not really a JPEG")
             cases = [
                 ("first_workbook", [missing_folder]),
                 ("save_to_memory", [missing_folder]),
                 ("biff5_output", [missing_folder]),
                 ("pictures", [os.path.join(folder, "missing.jpg"), os.path.join(folder, "p.xls")]),
+                ("pictures", [damaged, os.path.join(folder, "p.xls")]),
                 ("pictures", []),
             ]
             for name, args in cases:
                 with self.subTest(example=name, args=args):
                     result = run(name, *args, cwd=folder)
-                    self.assertNotEqual(result.returncode, 0)
+                    # An exit code, not a crash (a signal gives a negative one).
+                    self.assertGreater(result.returncode, 0)
                     self.assertNotEqual(result.stderr, "")
-            self.assertEqual(os.listdir(folder), [])
+            self.assertEqual(os.listdir(folder), ["damaged.jpg"])
 
 
 def open_book(key):
@@ -152,6 +157,8 @@ class XlrdReadsTheExamples(unittest.TestCase):
             ("B10", xlrd.XL_CELL_BOOLEAN, 1),
             ("C10", xlrd.XL_CELL_BOOLEAN, 0),
             ("B11", xlrd.XL_CELL_BLANK, ""),
+            ("B12", xlrd.XL_CELL_ERROR, 0x2A),  # #N/A
+            ("C12", xlrd.XL_CELL_ERROR, 0x07),  # #DIV/0!
             ("D1", xlrd.XL_CELL_TEXT, "x"),
             ("F1", xlrd.XL_CELL_TEXT, "z"),
             ("D2", xlrd.XL_CELL_NUMBER, 1.0),

@@ -50,7 +50,9 @@ TEST(Pictures, AnchorsFollowTheSheetGeometry)
 {
     TempDir dir;
     const auto large = dir.Write("large.jpg", Jpeg(640, 480, 600));
-    const auto unmeasurable = dir.Write("odd.png", {1, 2, 3});
+    // A JPEG whose frame header gives no height: stored, not measured.
+    const auto unmeasurable = dir.Write("odd.png", Jpeg(8, 0, 30));
+    const auto misnamed = dir.Write("large.png", Jpeg(640, 480, 600));
     struct Case {
         std::filesystem::path picture;
         bool hideColumnC;
@@ -58,6 +60,7 @@ TEST(Pictures, AnchorsFollowTheSheetGeometry)
     };
     const Case cases[] = {
         {large, false, {1, 0, 1, 0, 11, 125, 29, 60}},
+        {misnamed, false, {1, 0, 1, 0, 11, 125, 29, 60}}, // a JPEG at its own size
         {unmeasurable, false, {1, 0, 1, 0, 3, 111, 8, 215}}, // 100 x 100 points
         {unmeasurable, true, {1, 0, 1, 0, 4, 111, 8, 215}},  // C hidden: ends in E
     };
@@ -96,6 +99,112 @@ TEST(Pictures, OneClickCommandWritesTheRoadWorkbook)
     EXPECT_EQ(drawing->body.size(), 158u);
     EXPECT_EQ(saved.Find(0x001D)->body, testing::Body({3, 1, 0, 1, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 1}));
     EXPECT_EQ(Anchors(saved), std::vector<Anchor>({{1, 0, 1, 0, 11, 125, 29, 60}}));
+}
+
+// A JPEG with a scan of scanBytes entropy-coded bytes, like a camera's, so
+// that a cut through the scan loses the end-of-image marker.
+std::vector<uint8_t> ScannedJpeg(uint16_t width, uint16_t height, size_t scanBytes)
+{
+    std::vector<uint8_t> jpeg = Jpeg(width, height, 23);
+    jpeg.resize(jpeg.size() - 2); // the builder's end of image comes last here
+    jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00});
+    for (size_t i = 0; i < scanBytes; ++i)
+        jpeg.push_back(uint8_t(i % 0xFF));
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    return jpeg;
+}
+
+std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t length)
+{
+    bytes.resize(length);
+    return bytes;
+}
+
+// Files whose name, size or content lies: stored as what they are, or
+// refused; never a picture no reader can show, never an anchor from a
+// misread header.
+TEST(Pictures, OneClickCommandTakesPicturesByTheirContent)
+{
+    TempDir dir;
+    const auto jpeg = ScannedJpeg(640, 480, 1000);
+    const std::vector<uint8_t> pngStart = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0};
+    const struct {
+        const char* name;
+        std::vector<uint8_t> content;
+        bool placed;
+    } cases[] = {
+        {"photo.png", jpeg, true},
+        {"photo.xyz", jpeg, true},
+        {"photo.jpg", Cut(jpeg, 200), false},
+        {"nine bytes.png", pngStart, false},
+        {"anim.png", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, false},
+        {"icon.jpg", {0, 0, 1, 0, 1, 0, 16, 16}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPictureWorkbookOptions options;
+        options.Picture = dir.Write(c.name, c.content);
+        options.Output = dir.Path() / "out.xls";
+        const auto result = CreatePictureWorkbook(options);
+        EXPECT_EQ(result.SaveResult, 1);
+        EXPECT_EQ(result.PicturePlaced, c.placed);
+
+        std::ifstream in(options.Output, std::ios::binary);
+        testing::SavedWorkbook saved;
+        saved.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        saved.stream = *testing::ReadCompoundStream(saved.file, u"Workbook");
+        saved.records = testing::SplitBiff(saved.stream);
+        const std::vector<Anchor> expected =
+            c.placed ? std::vector<Anchor>{{1, 0, 1, 0, 11, 125, 29, 60}} : std::vector<Anchor>{};
+        EXPECT_EQ(Anchors(saved), expected);
+    }
+}
+
+TEST(Pictures, OneClickCommandPlacesAPictureFromMemory)
+{
+    TempDir dir;
+    TPictureWorkbookOptions options;
+    options.Picture = dir.Path() / "missing.jpg"; // not looked at
+    options.PictureData = ScannedJpeg(640, 480, 100);
+    options.Output = dir.Path() / "out.xls";
+    auto result = CreatePictureWorkbook(options);
+    EXPECT_EQ(result.SaveResult, 1);
+    EXPECT_TRUE(result.PicturePlaced);
+
+    options.PictureData = Cut(options.PictureData, 60);
+    result = CreatePictureWorkbook(options);
+    EXPECT_EQ(result.SaveResult, 1);
+    EXPECT_FALSE(result.PicturePlaced);
+}
+
+// A handle kept after its sheet or workbook is gone raises instead of
+// touching freed memory.
+TEST(Pictures, HandlesOutliveTheirSheetAndWorkbook)
+{
+    TempDir dir;
+    const auto photo = dir.Write("photo.jpg", Jpeg(64, 64, 60));
+    auto book = std::make_shared<TXLSWorkbook>();
+    book->WorkSheets().Add();
+    IXLSWorksheet* second = book->WorkSheets().Add();
+    auto onDeletedSheet = second->Shapes().AddPicture(photo);
+    auto onFirstSheet = book->WorkSheets().Get(1)->Shapes().AddPicture(photo);
+    ASSERT_TRUE(onDeletedSheet && onFirstSheet);
+    TXLSLineFormat line = onDeletedSheet->Line();
+    TXLSColorFormat color = onFirstSheet->Fill().ForeColor();
+
+    book->WorkSheets().Delete(second->Index());
+    EXPECT_FALSE(onDeletedSheet->Exists());
+    EXPECT_THROW(onDeletedSheet->SetWidth(10), EXLSError);
+    EXPECT_THROW(line.SetVisible(true), EXLSError);
+    EXPECT_NO_THROW(onDeletedSheet->Delete());
+    EXPECT_TRUE(onFirstSheet->Exists());
+    onFirstSheet->SetWidth(20);
+    color.SetRGB(0x123456);
+
+    book.reset();
+    EXPECT_FALSE(onFirstSheet->Exists());
+    EXPECT_THROW(onFirstSheet->Width(), EXLSError);
+    EXPECT_THROW(color.RGB(), EXLSError);
 }
 
 TEST(Pictures, OneClickCommandWithoutAPicture)

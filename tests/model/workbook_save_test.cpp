@@ -177,7 +177,7 @@ TEST(WorkbookSave, SheetOptionsReachTheirRecords)
     auto book = RoadWorkbook();
     IXLSWorksheet* sheet = book->WorkSheets().Get(1);
     sheet->SetZoom(Variant::Integer(150));
-    sheet->FreezePanes(2, 1, 1, 2);
+    ASSERT_EQ(sheet->FreezePanes(2, 1, 1, 2), 1);
     sheet->Protect();
     sheet->PageSetup()->SetCenterHeader(u"abcd");
     const auto saved = SaveInMemory(*book);
@@ -214,7 +214,7 @@ TEST(WorkbookSave, SplitPanes)
     };
     for (const auto& c : cases) {
         auto book = RoadWorkbook();
-        book->WorkSheets().Get(1)->ThawPanes(-1, -1, c.x, c.y);
+        ASSERT_EQ(book->WorkSheets().Get(1)->ThawPanes(-1, -1, c.x, c.y), 1);
         const auto saved = SaveInMemory(*book);
         EXPECT_EQ(saved.Find(0x0041)->body, c.pane);
         EXPECT_EQ(saved.Find(0x001D)->body[0], c.pane[8]);

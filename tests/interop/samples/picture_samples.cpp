@@ -62,3 +62,12 @@ VANDRILO_SAMPLE(picture_bmp)
     WriteBmp(dir / "magenta_320x240.bmp");
     samples::PlacePicture(dir / "magenta_320x240.bmp", dir / "picture_bmp.xls");
 }
+
+// A JPEG under a PNG name: stored as the JPEG it is, at its own size.
+VANDRILO_SAMPLE(picture_jpeg_named_png)
+{
+    const std::filesystem::path misnamed = dir / "magenta_320x240_jpeg.png";
+    std::filesystem::copy_file(kData / "magenta_320x240.jpg", misnamed,
+                               std::filesystem::copy_options::overwrite_existing);
+    samples::PlacePicture(misnamed, dir / "picture_jpeg_named_png.xls");
+}
