@@ -52,7 +52,7 @@ RUNS = {
     "pictures_jpeg": ("pictures", [JPEG], []),
     "pictures_png": ("pictures", [PNG], []),
     "page_setup": ("page_setup", [], ["Item 150", "Working note: not printed"]),
-    "frozen_panes": ("frozen_panes", [], ["Station 30", "365"]),
+    "frozen_panes": ("frozen_panes", [], ["Station 30", "366,Tue 31 Dec,"]),
     "save_to_memory": ("save_to_memory", [], ["Made in memory", "2.5"]),
     "biff5_output": ("biff5_output", [], ["Café crème", '"1,234.50"\n1']),
 }
@@ -337,11 +337,14 @@ class XlrdReadsTheExamples(unittest.TestCase):
         book = open_book("frozen_panes")
         sheet = book.sheet_by_index(0)
         self.assertTrue(sheet.panes_are_frozen)
-        self.assertEqual((sheet.horz_split_pos, sheet.vert_split_pos), (1, 1))
-        self.assertEqual((sheet.horz_split_first_visible, sheet.vert_split_first_visible), (1, 1))
-        self.assertEqual((sheet.nrows, sheet.ncols), (366, 31))
-        self.assertEqual(sheet.cell_value(0, 30), "Station 30")
-        self.assertAlmostEqual(sheet.cell_value(365, 30), 36.5 + 30)
+        # One row and two columns frozen; the scrolling part starts at C2.
+        self.assertEqual((sheet.horz_split_pos, sheet.vert_split_pos), (1, 2))
+        self.assertEqual((sheet.horz_split_first_visible, sheet.vert_split_first_visible), (1, 2))
+        self.assertEqual((sheet.nrows, sheet.ncols), (367, 32))
+        self.assertEqual(sheet.cell_value(0, 31), "Station 30")
+        self.assertAlmostEqual(sheet.cell_value(366, 31), 36.6 + 30)
+        self.assertEqual(xlrd.xldate_as_tuple(sheet.cell_value(366, 1), book.datemode)[:3],
+                         (2024, 12, 31))
 
     def test_save_to_memory(self):
         with olefile.OleFileIO(output("save_to_memory")) as ole:
@@ -458,7 +461,7 @@ class LibreOfficeReadsTheExamples(unittest.TestCase):
             with self.subTest(example=key):
                 text = self.csv(self.office.load(output(key)), key)
                 for expected in texts:
-                    self.assertIn(expected, text)
+                    self.assertTrue(expected in text, f"{expected!r} not in {text[:600]!r}")
 
     def test_booleans_are_booleans(self):
         # LibreOffice keeps a Boolean cell as the formula TRUE() or FALSE()
