@@ -2,7 +2,6 @@
 and LibreOffice read with the values, formats and settings each example
 sets. README.md's short example is the one readme_example.cpp compiles."""
 
-import datetime
 import os
 import re
 import shutil
