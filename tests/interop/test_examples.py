@@ -54,6 +54,8 @@ RUNS = {
     "frozen_panes": ("frozen_panes", [], ["Station 30", "366,Tue 31 Dec,"]),
     "save_to_memory": ("save_to_memory", [], ["Made in memory", "2.5"]),
     "biff5_output": ("biff5_output", [], ["Café crème", '"1,234.50"\n1']),
+    # No arguments: Book.xls in the current directory, with photo.jpg there.
+    "readme_example": ("readme_example", None, ['"Hello",42,3/15/2024']),
 }
 
 
@@ -63,8 +65,14 @@ def setUpModule():
     OUT = tempfile.mkdtemp(prefix="vandrilo-examples-")
     RESULTS = {}
     for key, (name, args, _) in RUNS.items():
-        # The pictures example takes the picture first, the output second.
-        RESULTS[key] = run(name, *args, output(key))
+        if args is None:
+            folder = os.path.dirname(output(key))
+            os.mkdir(folder)
+            shutil.copy(JPEG, os.path.join(folder, "photo.jpg"))
+            RESULTS[key] = run(name, cwd=folder)
+        else:
+            # The pictures example takes the picture first, the output second.
+            RESULTS[key] = run(name, *args, output(key))
 
 
 def tearDownModule():
@@ -72,6 +80,8 @@ def tearDownModule():
 
 
 def output(key):
+    if RUNS[key][1] is None:
+        return os.path.join(OUT, key, "Book.xls")
     return os.path.join(OUT, key + ".xls")
 
 
@@ -404,16 +414,12 @@ class ReadmeExample(unittest.TestCase):
         self.assertEqual([line for line in lines if line.strip() not in self.WRAPPER], expected)
 
     def test_program_writes_the_workbook(self):
-        with tempfile.TemporaryDirectory() as folder:
-            shutil.copy(JPEG, os.path.join(folder, "photo.jpg"))
-            result = run("readme_example", cwd=folder)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            book = xlrd.open_workbook(os.path.join(folder, "Book.xls"), formatting_info=True)
-            sheet = book.sheet_by_name("Sheet with image")
-            self.assertEqual(sheet.row_values(1, 1, 3), ["Hello", 42.0])
-            self.assertEqual(sheet.cell_type(1, 3), xlrd.XL_CELL_DATE)
-            self.assertEqual(xlrd.xldate_as_tuple(sheet.cell_value(1, 3), book.datemode)[:3],
-                             (2024, 3, 15))
+        book = open_book("readme_example")
+        sheet = book.sheet_by_name("Sheet with image")
+        self.assertEqual(sheet.row_values(1, 1, 3), ["Hello", 42.0])
+        self.assertEqual(sheet.cell_type(1, 3), xlrd.XL_CELL_DATE)
+        self.assertEqual(xlrd.xldate_as_tuple(sheet.cell_value(1, 3), book.datemode)[:3],
+                         (2024, 3, 15))
 
 
 class LibreOfficeReadsTheExamples(unittest.TestCase):
