@@ -97,12 +97,14 @@ class ExamplesRun(unittest.TestCase):
                 self.assertTrue(olefile.isOleFile(output(key)))
 
     def test_default_output_in_the_current_directory(self):
-        with tempfile.TemporaryDirectory() as folder:
-            result = run("first_workbook", cwd=folder)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(os.listdir(folder), ["first_workbook.xls"])
-            book = xlrd.open_workbook(os.path.join(folder, "first_workbook.xls"))
-            self.assertEqual(book.sheet_by_index(0).cell_value(0, 0), "Hello")
+        for key, (name, args, _) in RUNS.items():
+            if args is None or name == "pictures" and args[0] != JPEG:
+                continue
+            with self.subTest(example=name), tempfile.TemporaryDirectory() as folder:
+                result = run(name, *args, cwd=folder)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(os.listdir(folder), [name + ".xls"])
+                xlrd.open_workbook(os.path.join(folder, name + ".xls"))
 
     def test_failures_give_a_message_and_an_exit_code(self):
         with tempfile.TemporaryDirectory() as folder:
