@@ -31,9 +31,10 @@ def run(name, *args, cwd=None):
                           text=True, timeout=120)
 
 
-# Each run of an example: the program, the file it writes, its extra
-# arguments, and texts LibreOffice must show in the open sheet (as CSV,
-# formatted as the cells' number formats show them).
+# Each run of an example, by the name of the file it writes: the program,
+# the arguments before the output path (None: no arguments at all), and
+# texts LibreOffice must show in the open sheet (as CSV, values formatted
+# as the cells' number formats show them).
 RUNS = {
     "first_workbook": ("first_workbook", [], ["Hello", "world", "The answer", "42"]),
     "cell_kinds": ("cell_kinds", [], [
@@ -181,7 +182,7 @@ class XlrdReadsTheExamples(unittest.TestCase):
                 cell = sheet.cell(row, col)
                 self.assertEqual((cell.ctype, cell.value), (kind, value))
         # The emptied cell is not in the file at all.
-        self.assertIn(sheet.cell_type(1, 2), (xlrd.XL_CELL_EMPTY,))
+        self.assertEqual(sheet.cell_type(1, 2), xlrd.XL_CELL_EMPTY)
         # The two-line text wraps; the blank cell keeps its yellow fill.
         self.assertEqual(self.xf(book, sheet, 7, 1).alignment.text_wrapped, 1)
         fill = self.xf(book, sheet, 10, 1).background
