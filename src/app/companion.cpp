@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vandrilo {
 
@@ -31,9 +32,17 @@ bool IsRefusedKind(const fs::path& picture)
     return std::ifstream(picture, std::ios::binary) && !IsStoredPictureKind(DetectPictureFileKind(picture));
 }
 
+// "-", or a name for what standard output already is (/dev/stdout, the
+// FIFO or file it was sent to): the workbook then goes to standard output
+// and the report to standard error, so the two never mix.
 bool IsStandardOutput(const fs::path& output)
 {
-    return output == "-";
+    if (output == "-")
+        return true;
+    struct stat named {};
+    struct stat standard {};
+    return ::stat(output.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &standard) == 0 &&
+           named.st_dev == standard.st_dev && named.st_ino == standard.st_ino;
 }
 
 // Looks PICTURE up. A missing file, or a missing folder on the way, is not
@@ -91,14 +100,14 @@ std::string RefusalReason(const TOutputTarget& target)
 // save refuses is reported by what it is.
 TCompanionExit CheckOutput(const fs::path& output, const struct stat& picture, std::ostream& err)
 {
-    if (IsStandardOutput(output))
-        return ceSuccess;
     struct stat info {};
-    if (::stat(output.c_str(), &info) == 0 && info.st_dev == picture.st_dev &&
+    if (output != "-" && ::stat(output.c_str(), &info) == 0 && info.st_dev == picture.st_dev &&
         info.st_ino == picture.st_ino) {
         err << "vandrilo-cli: OUTPUT is the picture itself: " << output.string() << '\n';
         return ceUsage;
     }
+    if (IsStandardOutput(output))
+        return ceSuccess;
     const TOutputTarget target = ResolveOutputTarget(output);
     if (target.Writable())
         return ceSuccess;

@@ -164,6 +164,7 @@ private slots:
     void outputKinds_data();
     void outputKinds();
     void fifoOutput();
+    void standardOutput_data();
     void standardOutput();
     void writesDefaultOutputInCurrentDirectory();
     void placesPictureAtChosenCellOnNamedSheet();
@@ -444,14 +445,22 @@ void TCompanionTest::fifoOutput()
     QVERIFY(S_ISFIFO(info.st_mode));
 }
 
-// OUTPUT "-": the whole workbook on standard output, the report on
-// standard error, and no file named "-".
+// OUTPUT "-", or standard output by another name: the whole workbook on
+// standard output, the report on standard error, and no file written.
+void TCompanionTest::standardOutput_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::newRow("-") << "-";
+    // Regression: the report went into the workbook's stream.
+    QTest::newRow("/dev/stdout") << "/dev/stdout";
+}
+
 void TCompanionTest::standardOutput()
 {
+    QFETCH(QString, output);
     const QDir directory(FDirectory->path());
     const std::map<QString, QByteArray> before = Snapshot(directory.path());
-    const TRun run =
-        RunCompanion(directory.path(), {QStringLiteral("Image1.jpg"), QStringLiteral("-")});
+    const TRun run = RunCompanion(directory.path(), {QStringLiteral("Image1.jpg"), output});
     QCOMPARE(run.ExitCode, 0);
     QCOMPARE(run.Err, QStringLiteral(
                           "Wrote to standard output: sheet \"Sheet with image\", picture at B2\n"));
