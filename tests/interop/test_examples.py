@@ -276,10 +276,11 @@ class XlrdReadsTheExamples(unittest.TestCase):
         self.assertEqual(align("E1").hor_align, CENTRE)
         self.assertEqual((align("E2").hor_align, align("E2").vert_align), (RIGHT, TOP))
         self.assertEqual(align("E3").indent_level, 2)
-        self.assertEqual(align("F1").text_wrapped, 1)
+        self.assertEqual(align("A12").text_wrapped, 1)
         # Rotation: 1-90 upward, 91-180 downward (90 + degrees), 255 stacked.
-        self.assertEqual([align(ref).rotation for ref in ("G1", "H1", "I1")], [45, 180, 255])
-        self.assertEqual(sheet.rowinfo_map[1].height, 30 * 20)
+        self.assertEqual([align(ref).rotation for ref in ("B12", "C12", "D12")], [45, 180, 255])
+        # Row heights in twips.
+        self.assertEqual([sheet.rowinfo_map[r].height for r in (1, 2, 11)], [600, 420, 1200])
 
     def test_merged_cells(self):
         book = open_book("merged_cells")
