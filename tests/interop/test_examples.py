@@ -482,6 +482,25 @@ class LibreOfficeReadsTheExamples(unittest.TestCase):
                 with self.subTest(example=key, cell=ref):
                     self.assertEqual(sheet.getCellRangeByName(ref).getFormula(), formula)
 
+    def test_layout(self):
+        lines = self.office.load(output("rows_and_columns")).Sheets.getByIndex(0)
+        self.assertFalse(lines.Columns.getByIndex(2).IsVisible)  # C
+        self.assertFalse(lines.Rows.getByIndex(12).IsVisible)  # December
+        self.assertTrue(lines.Rows.getByIndex(11).IsVisible)
+        self.assertLessEqual(abs(lines.Rows.getByIndex(0).Height - 1058), 2)  # 30 pt in 1/100 mm
+        self.assertGreater(lines.Columns.getByIndex(0).Width, lines.Columns.getByIndex(1).Width)
+
+        merged = self.office.load(output("merged_cells")).Sheets.getByIndex(0)
+        for area in ("A1:D1", "A3:A5", "F2:G2", "F4:G4"):
+            with self.subTest(area=area):
+                self.assertTrue(merged.getCellRangeByName(area).getIsMerged())
+        self.assertFalse(merged.getCellRangeByName("I2:J2").getIsMerged())
+
+        document = self.office.load(output("frozen_panes"))
+        view = document.getCurrentController()
+        self.assertTrue(view.hasFrozenPanes())
+        self.assertEqual((view.getSplitRow(), view.getSplitColumn()), (1, 2))
+
     def test_several_sheets_opens_on_summary(self):
         document = self.office.load(output("several_sheets"))
         self.assertEqual(document.getCurrentController().getActiveSheet().getName(), "Summary")
