@@ -3,8 +3,10 @@
 #include "cfb/output_target.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -72,6 +74,43 @@ bool TakeOverOwnerAndMode(int fd, const struct stat& info)
         return false;
     return ::fchmod(fd, info.st_mode & 0777) == 0;
 }
+
+// A FIFO whose reader has gone answers a write with EPIPE and SIGPIPE, and
+// the signal would end the whole program. While a stream is written the
+// signal is blocked in this thread, and one that the writes raised is taken
+// back before the previous mask returns; one pending before stays pending.
+class TPipeSignalBlock {
+public:
+    TPipeSignalBlock()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        wasPending_ = IsPending();
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    ~TPipeSignalBlock()
+    {
+        const int error = errno;
+        const timespec now{};
+        if (!wasPending_ && IsPending())
+            sigtimedwait(&pipe_, nullptr, &now);
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        errno = error;
+    }
+    TPipeSignalBlock(const TPipeSignalBlock&) = delete;
+    TPipeSignalBlock& operator=(const TPipeSignalBlock&) = delete;
+
+private:
+    static bool IsPending()
+    {
+        sigset_t pending;
+        return sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+
+    sigset_t pipe_;
+    sigset_t previous_;
+    bool wasPending_;
+};
 
 // Makes the rename itself durable. The new file is already in place when
 // this runs, so a failure here does not undo the save.
@@ -168,6 +207,9 @@ bool TReplacingFile::Flush()
 
 bool TReplacingFile::WriteAll(const uint8_t* data, size_t count)
 {
+    std::optional<TPipeSignalBlock> pipeSignal;
+    if (mode_ == TMode::Stream)
+        pipeSignal.emplace();
     while (count > 0 && !failed_) {
         const ssize_t written = writer_(fd_, data, count);
         if (written < 0 && errno == EINTR)

@@ -33,7 +33,8 @@ using TFileWriter = std::function<ssize_t(int fd, const void* data, size_t count
 // or destroying the object without Finish leaves no trace.
 //
 // A FIFO or a character device is opened and written straight through; a
-// failure there cannot be undone, and Finish only flushes.
+// failure there cannot be undone, and Finish only flushes. A FIFO whose
+// reader has gone fails the save (EPIPE) without SIGPIPE ending the program.
 class TReplacingFile final : public TByteSink {
 public:
     // Answers nullptr, with errno set, when path cannot be written: EISDIR

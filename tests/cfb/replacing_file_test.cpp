@@ -187,6 +187,23 @@ TEST_F(ReplacingFileTest, AFifoIsWrittenAsAStream)
     }
 }
 
+// Regression guard: SIGPIPE from a FIFO without a reader ended the program
+// that saved.
+TEST_F(ReplacingFileTest, AFifoWhoseReaderHasGoneFailsTheSave)
+{
+    ASSERT_EQ(::mkfifo(At("pipe.xls").c_str(), 0600), 0);
+    const int reader = ::open(At("pipe.xls").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    auto file = TReplacingFile::Create(At("pipe.xls"), {});
+    ASSERT_NE(file, nullptr);
+    ::close(reader);
+    EXPECT_FALSE(file->Put(new_.data(), new_.size()) && file->Finish());
+    EXPECT_EQ(errno, EPIPE);
+    sigset_t pending;
+    ASSERT_EQ(::sigpending(&pending), 0);
+    EXPECT_EQ(::sigismember(&pending, SIGPIPE), 0);
+}
+
 // The nodes are made in the test's own folder (the system's null and full
 // devices, by number), so a writer that replaced them would not break the
 // machine's /dev.
