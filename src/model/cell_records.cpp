@@ -175,7 +175,9 @@ private:
         }
     }
 
-    // Dates of a 1904 workbook count from 1 January 1904.
+    // Dates of a 1904 workbook count from 1 January 1904: the shift is the
+    // whole conversion. Times of day, durations and dates before 1904 come
+    // out negative and keep their fraction, so a time still shows its time.
     double NumberToWrite(const TXLSCellRef& cell) const
     {
         const double value = cell.DoubleValue();
@@ -183,8 +185,7 @@ private:
         const bool isDate =
             cell.ValueType() == xlDateTime ||
             FFormats.Formats().IsDateFormat(FFormats.GetNumFormatIndex(cell.XFIndex()));
-        if (!isDate) return value;
-        return value < k1904Offset ? 0 : value - k1904Offset;
+        return isDate ? value - k1904Offset : value;
     }
 
     // Counts a cell into DIMENSIONS; a cell outside the sheet fails the save.

@@ -198,24 +198,28 @@ void TSheetWriter::AddPageSettings(TRecordChain& chain)
 
 void TSheetWriter::AddPageBreaks(TRecordChain& chain) const
 {
+    chain.Add(PageBreaksRecord(FSheet.HPageBreaks(), rt::HorizontalPageBreaks));
+    chain.Add(PageBreaksRecord(FSheet.VPageBreaks(), rt::VerticalPageBreaks));
+}
+
+// HORIZONTALPAGEBREAKS or VERTICALPAGEBREAKS; none without breaks. BIFF8
+// gives each break the cells it spans, BIFF5 only its position.
+std::unique_ptr<TXLSBlob> TSheetWriter::PageBreaksRecord(const TXLSPageBreaks& breaks,
+                                                         uint16_t id) const
+{
     const bool biff5 = FVersion.Biff5();
-    for (const auto& [breaks, id] : {std::pair{&FSheet.HPageBreaks(), rt::HorizontalPageBreaks},
-                                     std::pair{&FSheet.VPageBreaks(), rt::VerticalPageBreaks}}) {
-        const auto& positions = breaks->Positions();
-        if (positions.empty())
-            continue;
-        const size_t count = std::min<size_t>(positions.size(), biff5 ? 1000 : 1026);
-        auto record = NewRecord(id, static_cast<uint16_t>(2 + count * (biff5 ? 2 : 6)));
-        record->AddWord(static_cast<uint16_t>(count));
-        for (size_t k = 0; k < count; ++k) {
-            record->AddWord(positions[k]);
-            if (biff5)
-                continue;
-            record->AddWord(0);
-            record->AddWord(id == rt::HorizontalPageBreaks ? kMaxCol : 0xFFFF);
-        }
-        chain.Add(std::move(record));
+    const auto& positions = breaks.Positions();
+    if (positions.empty()) return nullptr;
+    const size_t count = std::min<size_t>(positions.size(), biff5 ? 1000 : 1026);
+    auto record = NewRecord(id, static_cast<uint16_t>(2 + count * (biff5 ? 2 : 6)));
+    record->AddWord(static_cast<uint16_t>(count));
+    for (size_t k = 0; k < count; ++k) {
+        record->AddWord(positions[k]);
+        if (biff5) continue;
+        record->AddWord(0);
+        record->AddWord(id == rt::HorizontalPageBreaks ? kMaxCol : 0xFFFF);
     }
+    return record;
 }
 
 void TSheetWriter::AddProtection(TRecordChain& chain) const

@@ -12,6 +12,7 @@ namespace vandrilo {
 class IXLSWorksheet;
 class TStorageStream;
 class TWorkbookWriter;
+class TXLSPageBreaks;
 
 // The bounding box of the cells a sheet writes, 0-based, for DIMENSIONS.
 struct TSheetDimensions {
@@ -63,6 +64,7 @@ private:
     void AddSettings(TRecordChain& chain) const;
     void AddPageSettings(TRecordChain& chain);
     void AddPageBreaks(TRecordChain& chain) const;
+    std::unique_ptr<TXLSBlob> PageBreaksRecord(const TXLSPageBreaks& breaks, uint16_t id) const;
     void AddProtection(TRecordChain& chain) const;
     std::unique_ptr<TXLSBlob> DimensionsRecord() const;
     void AddColInfoRecords(TRecordChain& chain) const;
