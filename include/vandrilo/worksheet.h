@@ -97,6 +97,12 @@ public:
     void Delete();
     void Move(IXLSWorksheet* before, IXLSWorksheet* after = nullptr);
 
+    // Freezes the first `row` rows and `col` columns (0..65535, 0..255, not
+    // both 0); rowTop and colLeft are the first row and column (0-based, -1
+    // for the default) the scrolling pane shows. ThawPanes splits the
+    // window x characters and y points from the top-left (0..572 and
+    // 0..3264, not both 0). Both answer 1, or -1 leaving the panes as they
+    // were for values out of range.
     [[nodiscard]] int32_t FreezePanes(int32_t row, int32_t col, int32_t colLeft, int32_t rowTop);
     [[nodiscard]] int32_t ThawPanes(int32_t rowTop, int32_t colLeft, double x, double y);
     void ResetAllPageBreaks();
@@ -148,7 +154,7 @@ private:
     TXLSProtect FProtect;
     std::shared_ptr<TXLSPageSetup> FIPageSetup;
     TXLSHPageBreaks FHPageBreaks;
-    TXLSVPageBreaks FVPageBreaks;
+    TXLSVPageBreaks FVPageBreaks{TXLSPageBreaks::kLastColumn};
     bool FScreenGridLines = true;
     std::unique_ptr<TXLSRowInfoList> FRowInfo;
     std::unique_ptr<TXLSColumnInfoList> FColumnInfo;
