@@ -59,6 +59,16 @@ fs::path WithFreshName(const fs::path& target, const std::function<bool(const fs
     return {};
 }
 
+// Creates a new file under a hidden name beside target; answers the name
+// and sets fd, or answers an empty path with fd at -1.
+fs::path CreateHidden(const fs::path& target, mode_t mode, int& fd)
+{
+    return WithFreshName(target, [&fd, mode](const fs::path& name) {
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        return fd >= 0;
+    });
+}
+
 // The errors by which open() says the file system has no unnamed files.
 bool UnnamedFilesUnsupported(int error)
 {
@@ -125,15 +135,17 @@ void SyncDirectory(const fs::path& directory)
 
 } // namespace
 
-std::unique_ptr<TReplacingFile> TReplacingFile::Create(const fs::path& path, TFileWriter writer)
+std::unique_ptr<TReplacingFile> TReplacingFile::Create(const fs::path& path, TFileWriter writer,
+                                                       TNewFile newFile)
 {
     const TOutputTarget target = ResolveOutputTarget(path);
     if (!target.Writable()) {
         errno = target.RefusalError();
         return nullptr;
     }
-    std::unique_ptr<TReplacingFile> file =
-        target.Kind == TOutputTarget::otStream ? OpenStream(target) : OpenReplacement(target);
+    std::unique_ptr<TReplacingFile> file = target.Kind == TOutputTarget::otStream
+                                               ? OpenStream(target)
+                                               : OpenReplacement(target, newFile);
     if (file)
         file->writer_ = writer ? std::move(writer) : TFileWriter(::write);
     return file;
@@ -147,26 +159,24 @@ std::unique_ptr<TReplacingFile> TReplacingFile::OpenStream(const TOutputTarget& 
     return std::unique_ptr<TReplacingFile>(new TReplacingFile(TMode::Stream, target.Path, {}, fd));
 }
 
-std::unique_ptr<TReplacingFile> TReplacingFile::OpenReplacement(const TOutputTarget& target)
+// The new file has no name where the file system allows it; elsewhere, or
+// when asked, it is created under a hidden name beside the target.
+std::unique_ptr<TReplacingFile> TReplacingFile::OpenReplacement(const TOutputTarget& target,
+                                                                TNewFile newFile)
 {
     const bool replacing = target.Kind == TOutputTarget::otRegularFile;
     const mode_t mode = replacing ? target.Info.st_mode & 0777 : 0666;
-    TMode kind = TMode::Unnamed;
-    fs::path temporary;
-    int fd = ::open(DirectoryOf(target.Path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd < 0) {
-        if (!UnnamedFilesUnsupported(errno))
-            return nullptr;
-        kind = TMode::Named;
-        temporary = WithFreshName(target.Path, [&fd, mode](const fs::path& name) {
-            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            return fd >= 0;
-        });
-        if (temporary.empty())
-            return nullptr;
-    }
-    auto file =
-        std::unique_ptr<TReplacingFile>(new TReplacingFile(kind, target.Path, temporary, fd));
+    const bool hiddenOnly = newFile == TNewFile::Hidden;
+    int fd = hiddenOnly
+                 ? -1
+                 : ::open(DirectoryOf(target.Path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    fs::path hidden;
+    if (fd < 0 && (hiddenOnly || UnnamedFilesUnsupported(errno)))
+        hidden = CreateHidden(target.Path, mode, fd);
+    if (fd < 0)
+        return nullptr;
+    const TMode kind = hidden.empty() ? TMode::Unnamed : TMode::Named;
+    auto file = std::unique_ptr<TReplacingFile>(new TReplacingFile(kind, target.Path, hidden, fd));
     if (replacing && !TakeOverOwnerAndMode(fd, target.Info))
         return nullptr;
     return file;

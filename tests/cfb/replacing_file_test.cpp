@@ -37,9 +37,12 @@ struct stat LinkStatus(const fs::path& path)
     return info;
 }
 
-bool Save(const fs::path& path, const std::vector<uint8_t>& bytes, TFileWriter writer = {})
+using TNewFile = TReplacingFile::TNewFile;
+
+bool Save(const fs::path& path, const std::vector<uint8_t>& bytes, TFileWriter writer = {},
+          TNewFile newFile = TNewFile::UnnamedWhereSupported)
 {
-    auto file = TReplacingFile::Create(path, std::move(writer));
+    auto file = TReplacingFile::Create(path, std::move(writer), newFile);
     return file && file->Put(bytes.data(), bytes.size()) && file->Finish();
 }
 
@@ -285,6 +288,38 @@ TEST_F(ReplacingFileTest, NamesUpToTheLongestAreWritten)
         EXPECT_EQ(Names(), std::set<std::string>{name});
         fs::remove(At(name));
     }
+}
+
+// File systems without unnamed files get the hidden name from the start. It
+// fits NAME_MAX beside the longest target name, is there only while the
+// file is written, and a failed or abandoned save removes it.
+TEST_F(ReplacingFileTest, TheHiddenFileOfFileSystemsWithoutUnnamedFiles)
+{
+    const std::string name(255, 'n');
+    const fs::path target = Place(name);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    {
+        auto abandoned = TReplacingFile::Create(target, {}, TNewFile::Hidden);
+        ASSERT_NE(abandoned, nullptr);
+        const std::set<std::string> during = Names();
+        ASSERT_EQ(during.size(), 2u);
+        const std::string& hidden = *during.begin(); // '.' sorts before 'n'
+        EXPECT_TRUE(hidden.starts_with(".nnn")) << hidden;
+        EXPECT_EQ(hidden.size(), 208u);
+    }
+    EXPECT_EQ(Names(), std::set<std::string>{name});
+    const auto full = [](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    EXPECT_FALSE(Save(target, new_, full, TNewFile::Hidden));
+    EXPECT_EQ(Names(), std::set<std::string>{name});
+    EXPECT_EQ(ReadFile(target), old_);
+
+    EXPECT_TRUE(Save(target, new_, {}, TNewFile::Hidden));
+    EXPECT_EQ(Names(), std::set<std::string>{name});
+    EXPECT_EQ(ReadFile(target), new_);
+    EXPECT_EQ(LinkStatus(target).st_mode & 07777, 0640u);
 }
 
 // The child writes the first piece of a large document, tells the parent
