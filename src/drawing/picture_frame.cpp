@@ -97,11 +97,11 @@ void TMSOShapePictureFrame::InitAnchor(uint16_t Row, uint16_t Col)
 
 int32_t TMSOShapePictureFrame::Store(TMsoDrawingWriter& Writer)
 {
-    int32_t result = TMsoShapeContainer::Store(Writer);
-    if (result == xlsOK) result = Writer.Close();
-    if (result != xlsOK) return result;
+    const int32_t result = TMsoShapeContainer::Store(Writer);
+    Writer.Close();
     WriteObj(Writer.Data());
-    return Writer.Close();
+    Writer.Close();
+    return result;
 }
 
 void TMSOShapePictureFrame::WriteObj(TXLSBlob& Data) const

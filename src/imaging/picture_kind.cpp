@@ -24,8 +24,8 @@ constexpr uint32_t PlainWmfHeaderWords = 9;
 
 bool HasAt(std::span<const uint8_t> head, size_t offset, TSignature signature)
 {
-    return head.size() >= offset + signature.size()
-        && std::equal(signature.begin(), signature.end(), head.begin() + std::ptrdiff_t(offset));
+    return head.size() >= offset + signature.size() &&
+           std::equal(signature.begin(), signature.end(), head.begin() + std::ptrdiff_t(offset));
 }
 
 uint32_t Word(std::span<const uint8_t> head, size_t offset)
@@ -47,8 +47,8 @@ bool IsPlainWmf(std::span<const uint8_t> head)
 // signature " EMF" at offset 40.
 bool IsEmf(std::span<const uint8_t> head)
 {
-    return head.size() >= PictureSignatureSize && Word(head, 0) == 1 && Word(head, 2) == 0
-        && HasAt(head, EmfSignatureOffset, EmfSignature);
+    return head.size() >= PictureSignatureSize && Word(head, 0) == 1 && Word(head, 2) == 0 &&
+           HasAt(head, EmfSignatureOffset, EmfSignature);
 }
 
 } // namespace
@@ -90,8 +90,10 @@ bool IsStoredPictureKind(TPictureKind kind)
     case TPictureKind::Png:
     case TPictureKind::Bmp:
     case TPictureKind::Wmf:
-    case TPictureKind::Emf: return true;
-    default: return false;
+    case TPictureKind::Emf:
+        return true;
+    default:
+        return false;
     }
 }
 

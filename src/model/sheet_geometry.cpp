@@ -64,7 +64,9 @@ struct Axis {
         int32_t i = start;
         double fraction = 0;
         double remaining = size;
-        bool found = size <= 0;
+        // No extent (or not a number): the shape ends where it starts,
+        // never at the sheet's last cell.
+        bool found = !(size > 0);
         while (!found && remaining > 0 && i <= stop) {
             const double extent = Extent(i);
             if (extent > 0) {

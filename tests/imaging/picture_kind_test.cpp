@@ -1,8 +1,8 @@
 // The kind of a picture from its content: every signature, the near misses
 // that must not pass for one, and files whose name says something else.
-#include "imaging/picture_kind.h"
 #include "imaging/bmp_fixture.h"
 #include "imaging/metafile_builder.h"
+#include "imaging/picture_kind.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,8 @@ using Bytes = std::vector<uint8_t>;
 
 const char* Name(TPictureKind kind)
 {
-    static const char* const names[] = {"Unknown", "Jpeg", "Png", "Bmp", "Wmf", "Emf", "Gif", "Icon"};
+    static const char* const names[] = {"Unknown", "Jpeg", "Png", "Bmp",
+                                        "Wmf",     "Emf",  "Gif", "Icon"};
     return names[int(kind)];
 }
 
@@ -47,7 +48,9 @@ const TKindCase KindCases[] = {
     {"FF D8 without the next marker", {0xFF, 0xD8, 0x00, 0xE0}, TPictureKind::Unknown},
     {"PNG signature", PngSignature, TPictureKind::Png},
     {"PNG signature cut short", Prefix(PngSignature, 7), TPictureKind::Unknown},
-    {"PNG with line feeds translated", {0x89, 'P', 'N', 'G', 0x0A, 0x1A, 0x0A, 0}, TPictureKind::Unknown},
+    {"PNG with line feeds translated",
+     {0x89, 'P', 'N', 'G', 0x0A, 0x1A, 0x0A, 0},
+     TPictureKind::Unknown},
     {"BMP", testing::MakeBmp({}), TPictureKind::Bmp},
     {"placeable WMF", metafile_test::TWmfBuilder().Build(0, 0, 100, 100, 1440), TPictureKind::Wmf},
     {"plain WMF in memory", metafile_test::TWmfBuilder().Build(0, 0, 0, 0, 0), TPictureKind::Wmf},
@@ -74,8 +77,8 @@ TEST(PictureKindTest, KindFollowsTheSignature)
 
 TEST(PictureKindTest, StoredKindsAreThoseAWorkbookHolds)
 {
-    for (TPictureKind kind : {TPictureKind::Jpeg, TPictureKind::Png, TPictureKind::Bmp, TPictureKind::Wmf,
-                              TPictureKind::Emf})
+    for (TPictureKind kind : {TPictureKind::Jpeg, TPictureKind::Png, TPictureKind::Bmp,
+                              TPictureKind::Wmf, TPictureKind::Emf})
         EXPECT_TRUE(IsStoredPictureKind(kind)) << Name(kind);
     for (TPictureKind kind : {TPictureKind::Unknown, TPictureKind::Gif, TPictureKind::Icon})
         EXPECT_FALSE(IsStoredPictureKind(kind)) << Name(kind);
@@ -98,7 +101,8 @@ TEST(PictureKindTest, FileKindFollowsTheContentNotTheName)
         {"empty.jpg", {}, TPictureKind::Unknown},
     };
     for (const auto& c : cases)
-        EXPECT_STREQ(Name(DetectPictureFileKind(dir.Write(c.name, c.content))), Name(c.kind)) << c.name;
+        EXPECT_STREQ(Name(DetectPictureFileKind(dir.Write(c.name, c.content))), Name(c.kind))
+            << c.name;
     EXPECT_EQ(DetectPictureFileKind(dir.Path() / "missing.jpg"), TPictureKind::Unknown);
     EXPECT_EQ(DetectPictureFileKind(dir.Path()), TPictureKind::Unknown); // a directory
 }

@@ -41,10 +41,14 @@ def dark(pixel):
 class PicturesAtB2(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.dir = make_samples("picture_jpeg", "picture_png", "picture_bmp")
+        cls.dir = make_samples("picture_jpeg", "picture_png", "picture_bmp",
+                               "picture_jpeg_named_png")
+
+    # A JPEG named .png is stored as the JPEG it is and drawn at its size.
+    KINDS = ("jpeg", "png", "bmp", "jpeg_named_png")
 
     def test_readers_open_the_workbooks(self):
-        for kind in ("jpeg", "png", "bmp"):
+        for kind in self.KINDS:
             path = os.path.join(self.dir, f"picture_{kind}.xls")
             with self.subTest(kind=kind):
                 with olefile.OleFileIO(path) as ole:
@@ -53,9 +57,21 @@ class PicturesAtB2(unittest.TestCase):
                 self.assertEqual(book.sheet_names(), ["Sheet with image"])
 
     def test_libreoffice_draws_the_picture_at_b2(self):
-        for kind in ("jpeg", "png", "bmp"):
+        for kind in self.KINDS:
             with self.subTest(kind=kind):
                 self.check_rendering(os.path.join(self.dir, f"picture_{kind}.xls"))
+
+    def test_misnamed_jpeg_is_stored_as_jpeg(self):
+        path = os.path.join(self.dir, "picture_jpeg_named_png.xls")
+        with olefile.OleFileIO(path) as ole:
+            stream = ole.openstream("Workbook").read()
+        # The JPEG's own bytes, under a BLIP record of the JPEG kind
+        # (instance 0x46A, type 0xF01D), not the PNG kind (0x6E0, 0xF01E).
+        with open(os.path.join(os.path.dirname(__file__), "..", "data", "magenta_320x240.jpg"), "rb") as f:
+            jpeg = f.read()
+        self.assertIn(jpeg[:64], stream)
+        self.assertIn(b"\xa0\x46\x1d\xf0", stream)
+        self.assertNotIn(b"\x00\x6e\x1e\xf0", stream)
 
     def check_rendering(self, path):
         width, height, rows = read_png_rgb(render_png(path))

@@ -10,6 +10,7 @@
 #include "model/column_info.h"
 #include "support/saved_workbook.h"
 
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -205,6 +206,23 @@ TEST(Pictures, HandlesOutliveTheirSheetAndWorkbook)
     EXPECT_FALSE(onFirstSheet->Exists());
     EXPECT_THROW(onFirstSheet->Width(), EXLSError);
     EXPECT_THROW(color.RGB(), EXLSError);
+}
+
+// A size that is not a number never stretches the anchor to the sheet's
+// last cell.
+TEST(Pictures, SizeThatIsNotANumberEndsWhereThePictureStarts)
+{
+    TempDir dir;
+    auto book = std::make_shared<TXLSWorkbook>();
+    IXLSWorksheet* sheet = book->WorkSheets().Add();
+    sheet->Cells()->Item(2, 2)->Select();
+    auto picture = sheet->Shapes().AddPicture(dir.Write("photo.jpg", Jpeg(640, 480, 60)));
+    ASSERT_NE(picture, nullptr);
+    picture->SetWidth(std::nan(""));
+    picture->SetHeight(std::nan(""));
+    const auto saved = testing::SaveInMemory(*book);
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_EQ(Anchors(saved), std::vector<Anchor>({{1, 0, 1, 0, 1, 0, 1, 0}}));
 }
 
 TEST(Pictures, OneClickCommandWithoutAPicture)

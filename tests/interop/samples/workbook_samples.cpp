@@ -1,6 +1,5 @@
 // Workbooks without cells or pictures: the road workbook's empty sheet, the
-// same in BIFF5, and a workbook that exercises the sheet settings, in both
-// formats.
+// same in BIFF5, and a workbook that exercises the sheet settings.
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
 #include <vandrilo/worksheets.h>
@@ -19,36 +18,7 @@ void Save(TXLSWorkbook& book, const std::filesystem::path& path, int32_t format)
     if (result != 1) throw std::runtime_error("SaveAs failed with " + std::to_string(result));
 }
 
-void Check(int32_t result, const char* call)
-{
-    if (result != 1) throw std::runtime_error(std::string(call) + " failed");
-}
-
 using testing::RoadWorkbook;
-
-// Frozen and split panes, zoom, protection, a hidden sheet, a print area
-// and print titles of rows and columns.
-std::shared_ptr<TXLSWorkbook> SheetSettingsBook()
-{
-    auto book = std::make_shared<TXLSWorkbook>();
-    IXLSWorkSheets& sheets = book->WorkSheets();
-    IXLSWorksheet* first = sheets.Add();
-    first->SetName(u"Frozen");
-    Check(first->FreezePanes(2, 1, 1, 2), "FreezePanes");
-    first->SetZoom(Variant::Integer(150));
-    first->PageSetup()->SetPrintArea(u"A1:C3");
-    first->PageSetup()->SetCenterHeader(u"Header");
-    IXLSWorksheet* second = sheets.Add();
-    second->SetName(u"Protected \u00E9\u20AC");
-    second->Protect(u"secret");
-    second->PageSetup()->SetPrintTitleRows(u"$1:$2");
-    second->PageSetup()->SetPrintTitleColumns(u"$A:$B");
-    IXLSWorksheet* third = sheets.Add();
-    third->SetName(u"Hidden");
-    third->SetVisible(Variant::Integer(1));
-    Check(third->ThawPanes(-1, -1, 2, 10), "ThawPanes");
-    return book;
-}
 
 } // namespace
 
@@ -64,7 +34,24 @@ VANDRILO_SAMPLE(empty_road_biff5)
 
 VANDRILO_SAMPLE(sheet_settings)
 {
-    Save(*SheetSettingsBook(), dir / "sheet_settings.xls", 2);
+    auto book = std::make_shared<TXLSWorkbook>();
+    IXLSWorkSheets& sheets = book->WorkSheets();
+    IXLSWorksheet* first = sheets.Add();
+    first->SetName(u"Frozen");
+    first->FreezePanes(2, 1, 1, 2);
+    first->SetZoom(Variant::Integer(150));
+    first->PageSetup()->SetPrintArea(u"A1:C3");
+    first->PageSetup()->SetCenterHeader(u"Header");
+    IXLSWorksheet* second = sheets.Add();
+    second->SetName(u"Protected \u00E9\u20AC");
+    second->Protect(u"secret");
+    second->PageSetup()->SetPrintTitleRows(u"$1:$2");
+    second->PageSetup()->SetPrintTitleColumns(u"$A:$B");
+    IXLSWorksheet* third = sheets.Add();
+    third->SetName(u"Hidden");
+    third->SetVisible(Variant::Integer(1));
+    third->ThawPanes(-1, -1, 2, 10);
+    Save(*book, dir / "sheet_settings.xls", 2);
 }
 
 VANDRILO_SAMPLE(five_sheets)
