@@ -7,6 +7,7 @@
 #include "biff/record_ids.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace vandrilo {
 
@@ -20,22 +21,33 @@ constexpr uint32_t kMaxBodyBiff8 = 8224;
 constexpr uint8_t kTokenArea3d = 0x3B;
 constexpr uint8_t kTokenMemFunc = 0x29;
 constexpr uint8_t kTokenUnion = 0x10;
+// tArea3d: the token, then in BIFF8 the XTI index and the area (2 + 8
+// bytes); in BIFF5 the negated EXTERNSHEET number of a sheet of this
+// workbook, 8 reserved bytes, the first and last sheet index and the area
+// (2 + 8 + 4 + 6 bytes).
 constexpr uint32_t kArea3dSize = 11;
+constexpr uint32_t kArea3dSizeBiff5 = 21;
+// The last row a reference can name: BIFF5 keeps two flags in the row's
+// top bits.
+constexpr uint16_t kLastRowBiff8 = 0xFFFF;
+constexpr uint16_t kLastRowBiff5 = 0x3FFF;
 
 // A built-in name being prepared: its code, the extern id its areas go
-// through and the areas themselves (at most two: print titles of rows and
-// columns). Valid turns false when an area does not lie inside the sheet.
+// through, the last row a reference can name and the areas themselves (at
+// most two: print titles of rows and columns). Valid turns false when an
+// area does not lie inside the sheet.
 struct TBuiltInName {
     uint8_t Code = 0;
     int32_t ExternID = -1;
+    uint16_t LastRow = kLastRowBiff8;
     std::array<TXLSNameArea, 2> Areas{};
     std::size_t AreaCount = 0;
     bool Valid = true;
 
     void AddArea(int64_t rowFirst, int64_t rowLast, int64_t colFirst, int64_t colLast)
     {
-        if (0 <= rowFirst && rowFirst <= rowLast && rowLast <= 0xFFFF && 0 <= colFirst && colFirst <= colLast &&
-            colLast <= 0xFF) {
+        if (0 <= rowFirst && rowFirst <= rowLast && rowLast <= LastRow && 0 <= colFirst &&
+            colFirst <= colLast && colLast <= 0xFF) {
             Areas[AreaCount] = {static_cast<uint16_t>(rowFirst), static_cast<uint16_t>(rowLast),
                                 static_cast<uint8_t>(colFirst), static_cast<uint8_t>(colLast)};
         } else {
@@ -45,52 +57,84 @@ struct TBuiltInName {
     }
 };
 
-std::optional<TBuiltInName> PrintAreaName(const TXLSNameSheet& sheet)
+std::optional<TBuiltInName> PrintAreaName(const TXLSNameSheet& sheet, uint16_t lastRow)
 {
     if (sheet.PrintAreaRowMin < 0) return std::nullopt;
-    TBuiltInName name{.Code = xlsNamePrintArea, .ExternID = sheet.ExternID};
+    TBuiltInName name{.Code = xlsNamePrintArea, .ExternID = sheet.ExternID, .LastRow = lastRow};
     name.AddArea(sheet.PrintAreaRowMin, sheet.PrintAreaRowMax, sheet.PrintAreaColMin, sheet.PrintAreaColMax);
     return name;
 }
 
 // Title rows span all columns and title columns all rows; with both, the
 // name is their union, columns first.
-std::optional<TBuiltInName> PrintTitlesName(const TXLSNameSheet& sheet)
+std::optional<TBuiltInName> PrintTitlesName(const TXLSNameSheet& sheet, uint16_t lastRow)
 {
     const bool rows = sheet.PrintTitleRowFrom > 0;
     const bool columns = sheet.PrintTitleColumnFrom > 0;
     if (!rows && !columns) return std::nullopt;
-    TBuiltInName name{.Code = xlsNamePrintTitles, .ExternID = sheet.ExternID};
-    if (columns) name.AddArea(0, 0xFFFF, int64_t{sheet.PrintTitleColumnFrom} - 1, int64_t{sheet.PrintTitleColumnTo} - 1);
+    TBuiltInName name{.Code = xlsNamePrintTitles, .ExternID = sheet.ExternID, .LastRow = lastRow};
+    if (columns)
+        name.AddArea(0, lastRow, int64_t{sheet.PrintTitleColumnFrom} - 1,
+                     int64_t{sheet.PrintTitleColumnTo} - 1);
     if (rows) name.AddArea(int64_t{sheet.PrintTitleRowFrom} - 1, int64_t{sheet.PrintTitleRowTo} - 1, 0, 0xFF);
     return name;
 }
 
 // The filter database covers the header row and at least one row below it
 // (as far as the sheet goes), across the autofilter's fields.
-std::optional<TBuiltInName> FilterDatabaseName(const TXLSNameSheet& sheet)
+std::optional<TBuiltInName> FilterDatabaseName(const TXLSNameSheet& sheet, uint16_t sheetLastRow)
 {
     if (!sheet.Autofilter) return std::nullopt;
     const TXLSNameAutofilter& filter = *sheet.Autofilter;
     const int64_t firstRow = filter.FirstRow;
     const int64_t lastRow =
         std::min<int64_t>(std::max<int64_t>(filter.LastRow != 0 ? filter.LastRow : filter.UsedLastRow, firstRow + 1),
-                          0x10000);
-    TBuiltInName name{.Code = xlsNameFilterDatabase, .ExternID = filter.ExternID};
+                          int64_t{sheetLastRow} + 1);
+    TBuiltInName name{
+        .Code = xlsNameFilterDatabase, .ExternID = filter.ExternID, .LastRow = sheetLastRow};
     name.AddArea(firstRow - 1, lastRow - 1, int64_t{filter.FirstColumn} - 1,
                  int64_t{filter.FirstColumn} + filter.FieldCount - 2);
     return name;
 }
 
+// BIFF8 reaches the sheet through its EXTERNSHEET entry (XTI), BIFF5
+// through the sheet's own EXTERNSHEET record, numbered like the sheets.
 int32_t StoreBuiltInName(const TAddRecord& addRecord, const TlxExternSheetSheet& externSheets,
-                         const TXLSNameSheet& sheet, const TBuiltInName& name)
+                         const TXLSNameSheet& sheet, const TBuiltInName& name, bool biff5)
 {
+    if (!name.Valid || sheet.Position < 1 || sheet.Position > 0x7FFF) return xlsFailed;
+    const auto position = static_cast<uint16_t>(sheet.Position);
+    const std::span areas(name.Areas.data(), name.AreaCount);
+    if (biff5) return addRecord(Biff5BuiltInNameRecord(name.Code, position, areas));
     const int32_t externIndex = externSheets.GetExternIndex(name.ExternID);
-    if (externIndex < 1 || !name.Valid || sheet.Position < 1 || sheet.Position > 0xFFFF) return xlsFailed;
-    return addRecord(BuiltInNameRecord(name.Code, static_cast<uint16_t>(sheet.Position),
-                                       static_cast<uint16_t>(externIndex - 1),
-                                       std::span(name.Areas.data(), name.AreaCount)));
+    if (externIndex < 1) return xlsFailed;
+    return addRecord(
+        BuiltInNameRecord(name.Code, position, static_cast<uint16_t>(externIndex - 1), areas));
 }
+
+uint32_t AreasFormulaSize(std::size_t count, uint32_t areaSize)
+{
+    const auto areas = static_cast<uint32_t>(areaSize * count + (count - 1));
+    return count > 1 ? 3 + areas : areas;
+}
+
+// The formula of a built-in name: one area, or the union of two (tMemFunc
+// with the size of what it covers, the areas, tUnion).
+void AddAreasFormula(TXLSBlob& record, std::span<const TXLSNameArea> areas, uint32_t areaSize,
+                     const std::function<void(const TXLSNameArea&)>& addArea)
+{
+    if (areas.size() > 1) {
+        record.AddByte(kTokenMemFunc);
+        record.AddWord(static_cast<uint16_t>(AreasFormulaSize(areas.size(), areaSize) - 3));
+    }
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        record.AddByte(kTokenArea3d);
+        addArea(areas[i]);
+        if (i > 0) record.AddByte(kTokenUnion);
+    }
+}
+
+uint16_t BuiltInOptions(uint8_t code) { return code == xlsNameFilterDatabase ? 0x0021 : 0x0020; }
 
 } // namespace
 
@@ -240,13 +284,9 @@ std::unique_ptr<TXLSBlob> BuiltInNameRecord(uint8_t code, uint16_t sheetPosition
                                             std::span<const TXLSNameArea> areas)
 {
     if (areas.empty() || areas.size() > 2) return nullptr;
-    const auto count = static_cast<uint32_t>(areas.size());
-    const bool union_ = count > 1;
-    const uint32_t areasSize = kArea3dSize * count + (count - 1);
-    const uint32_t formulaSize = union_ ? 3 + areasSize : areasSize;
-
+    const uint32_t formulaSize = AreasFormulaSize(areas.size(), kArea3dSize);
     auto record = NewRecord(rt::Name, static_cast<uint16_t>(16 + formulaSize));
-    record->AddWord(code == xlsNameFilterDatabase ? 0x0021 : 0x0020); // built-in (and hidden)
+    record->AddWord(BuiltInOptions(code)); // built-in (and hidden)
     record->AddByte(0);
     record->AddByte(1); // the name is the one-character code
     record->AddWord(static_cast<uint16_t>(formulaSize));
@@ -255,20 +295,43 @@ std::unique_ptr<TXLSBlob> BuiltInNameRecord(uint8_t code, uint16_t sheetPosition
     record->AddLong(0);
     record->AddByte(0x00); // 8-bit name
     record->AddByte(code);
-    if (union_) {
-        record->AddByte(kTokenMemFunc);
-        record->AddWord(static_cast<uint16_t>(areasSize));
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        const TXLSNameArea& area = areas[i];
-        record->AddByte(kTokenArea3d);
+    AddAreasFormula(*record, areas, kArea3dSize, [&](const TXLSNameArea& area) {
         record->AddWord(externIndex);
         record->AddWord(area.RowFirst);
         record->AddWord(area.RowLast);
         record->AddWord(area.ColFirst);
         record->AddWord(area.ColLast);
-        if (i > 0) record->AddByte(kTokenUnion);
-    }
+    });
+    return record;
+}
+
+std::unique_ptr<TXLSBlob> Biff5BuiltInNameRecord(uint8_t code, uint16_t sheetPosition,
+                                                 std::span<const TXLSNameArea> areas)
+{
+    if (areas.empty() || areas.size() > 2 || sheetPosition < 1 || sheetPosition > 0x7FFF)
+        return nullptr;
+    for (const TXLSNameArea& area : areas)
+        if (area.RowLast > kLastRowBiff5) return nullptr;
+    const uint32_t formulaSize = AreasFormulaSize(areas.size(), kArea3dSizeBiff5);
+    auto record = NewRecord(rt::Name, static_cast<uint16_t>(15 + formulaSize));
+    record->AddWord(BuiltInOptions(code));
+    record->AddByte(0);
+    record->AddByte(1);
+    record->AddWord(static_cast<uint16_t>(formulaSize));
+    record->AddWord(sheetPosition); // the sheet's EXTERNSHEET record
+    record->AddWord(sheetPosition);
+    record->AddLong(0);
+    record->AddByte(code);
+    AddAreasFormula(*record, areas, kArea3dSizeBiff5, [&](const TXLSNameArea& area) {
+        record->AddWord(static_cast<uint16_t>(-static_cast<int16_t>(sheetPosition)));
+        for (int k = 0; k < 8; ++k) record->AddByte(0);
+        record->AddWord(static_cast<uint16_t>(sheetPosition - 1));
+        record->AddWord(static_cast<uint16_t>(sheetPosition - 1));
+        record->AddWord(area.RowFirst);
+        record->AddWord(area.RowLast);
+        record->AddByte(area.ColFirst);
+        record->AddByte(area.ColLast);
+    });
     return record;
 }
 
@@ -282,7 +345,9 @@ int32_t StoreNameRecords(const TAddRecord& addRecord, int32_t format, TXLSCustom
         result = names.StoreData(addRecord, format, sheet.SheetID,
                                  static_cast<uint16_t>(sheet.Position), codePage);
     }
-    if (result != xlsOK || format == 1) return result;
+    if (result != xlsOK) return result;
+    const bool biff5 = format == 1;
+    const uint16_t lastRow = biff5 ? kLastRowBiff5 : kLastRowBiff8;
 
     std::vector<const TXLSNameSheet*> byName;
     byName.reserve(sheets.size());
@@ -292,9 +357,9 @@ int32_t StoreNameRecords(const TAddRecord& addRecord, int32_t format, TXLSCustom
 
     for (auto describe : {PrintAreaName, PrintTitlesName, FilterDatabaseName}) {
         for (const TXLSNameSheet* sheet : byName) {
-            const std::optional<TBuiltInName> name = describe(*sheet);
+            const std::optional<TBuiltInName> name = describe(*sheet, lastRow);
             if (!name) continue;
-            result = StoreBuiltInName(addRecord, externSheets, *sheet, *name);
+            result = StoreBuiltInName(addRecord, externSheets, *sheet, *name, biff5);
             if (result != xlsOK) return result;
         }
     }

@@ -152,6 +152,13 @@ struct TXLSNameArea {
 std::unique_ptr<TXLSBlob> BuiltInNameRecord(uint8_t code, uint16_t sheetPosition, uint16_t externIndex,
                                             std::span<const TXLSNameArea> areas);
 
+// The BIFF5 NAME record of a built-in name: its areas as 3-D references to
+// the sheet at sheetPosition (1-based) itself, through that sheet's own
+// EXTERNSHEET record. nullptr for no area or more than two, or an area
+// below row 16384 (BIFF5 references stop there).
+std::unique_ptr<TXLSBlob> Biff5BuiltInNameRecord(uint8_t code, uint16_t sheetPosition,
+                                                 std::span<const TXLSNameArea> areas);
+
 // An autofilter as the filter database sees it; rows and columns 1-based.
 struct TXLSNameAutofilter {
     int32_t ExternID = -1; // the id registered for the sheet itself at the start of the save
@@ -183,12 +190,12 @@ struct TXLSNameSheet {
 };
 
 // Writes every NAME record of a save, sheets given in collection order:
-// the defined names (workbook level, then each sheet's), and then, for
-// BIFF8, the print areas, the print titles and the filter databases, each
-// kind in its own pass over the sheets in ascending order of their names.
-// BIFF5 gets no built-in names: their BIFF5 token forms are not written by
-// this library. A built-in name whose extern id has no EXTERNSHEET entry,
-// or whose area lies outside the sheet, fails the save with xlsFailed.
+// the defined names (workbook level, then each sheet's), and then the print
+// areas, the print titles and the filter databases, each kind in its own
+// pass over the sheets in ascending order of their names. A built-in name
+// whose area lies outside the sheet (in BIFF5: below row 16384), or in
+// BIFF8 whose extern id has no EXTERNSHEET entry, fails the save with
+// xlsFailed.
 // Answers xlsOK or the first failure. BIFF5 names are written in codePage.
 int32_t StoreNameRecords(const TAddRecord& addRecord, int32_t format, TXLSCustomNames& names,
                          const TlxExternSheetSheet& externSheets,

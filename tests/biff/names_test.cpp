@@ -266,18 +266,72 @@ TEST(Names, DefinedNamesAreNumberedAcrossTheGroup)
     EXPECT_EQ(records[1][12], 0x01);
 }
 
-TEST(Names, Biff5WritesAnsiNamesAndNoBuiltIns)
+// A BIFF5 built-in NAME record: header, the 15 fixed body bytes (the
+// sheet's EXTERNSHEET number and its position, no option byte) and the
+// formula.
+Bytes Biff5BuiltInName(uint8_t code, uint16_t sheet, const Bytes& formula)
+{
+    const auto formulaSize = static_cast<uint16_t>(formula.size());
+    return Concat({{0x18, 0x00}, Word(static_cast<uint16_t>(15 + formulaSize)), {0x20, 0x00, 0x00, 0x01},
+                   Word(formulaSize), Word(sheet), Word(sheet), {0, 0, 0, 0, code}, formula});
+}
+
+// BIFF5's tArea3d: the negated EXTERNSHEET number of the sheet, 8 reserved
+// bytes, the sheet twice (0-based), rows in 16 bits and columns in 8.
+Bytes Area3dBiff5(uint16_t sheet, uint16_t rowFirst, uint16_t rowLast, uint8_t colFirst, uint8_t colLast)
+{
+    return Concat({{0x3B}, Word(static_cast<uint16_t>(-sheet)), Bytes(8, 0), Word(sheet - 1), Word(sheet - 1),
+                   Word(rowFirst), Word(rowLast), {colFirst, colLast}});
+}
+
+TEST(Names, Biff5WritesAnsiNamesThenBuiltInsInItsOwnForm)
 {
     Book book({u"s"});
     book.SetPrintArea(1, 0, 0, 0, 0);
     book.names.SheetNames(book.Sheet(1).SheetID).Add(u"Na\u20AC\u0100", TXLSNameFormula{0x1E, 0x05, 0x00});
     ASSERT_EQ(book.Store(1), xlsOK);
-    ASSERT_EQ(book.sink.records.size(), 1u);
+    ASSERT_EQ(book.sink.records.size(), 2u);
     const Bytes expected{0x18, 0x00, 0x15, 0x00,                         // NAME, 21 body bytes
                          0x00, 0x00, 0x00, 0x04, 0x03, 0x00, 0x01, 0x00, // 4 chars, sheet 1 twice
                          0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
                          u'N', u'a', 0x80, u'?', 0x1E, 0x05, 0x00}; // Windows-1252 text
     EXPECT_EQ(book.sink.records[0], expected);
+    EXPECT_EQ(book.sink.records[1], Biff5BuiltInName(0x06, 1, Area3dBiff5(1, 0, 0, 0, 0)));
+}
+
+// Print areas and titles of BIFF5 files: whole columns end at row 16384,
+// the last BIFF5 references reach; an area below it fails the save.
+TEST(Names, Biff5PrintAreasAndTitles)
+{
+    struct Case {
+        int32_t titleRowFrom, titleRowTo, titleColFrom, titleColTo;
+        int32_t areaRowMax; // -1: no print area
+        int32_t result;
+        std::vector<Bytes> records;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 16383, xlsOK, {Biff5BuiltInName(0x06, 2, Area3dBiff5(2, 1, 16383, 0, 3))}},
+        {0, 0, 0, 0, 16384, xlsFailed, {}},
+        {1, 2, 0, 0, -1, xlsOK, {Biff5BuiltInName(0x07, 2, Area3dBiff5(2, 0, 1, 0, 0xFF))}},
+        {0, 0, 2, 3, -1, xlsOK, {Biff5BuiltInName(0x07, 2, Area3dBiff5(2, 0, 0x3FFF, 1, 2))}},
+        {1, 2, 1, 1, -1, xlsOK,
+         {Biff5BuiltInName(0x07, 2,
+                           Concat({{0x29, 0x2B, 0x00}, Area3dBiff5(2, 0, 0x3FFF, 0, 0),
+                                   Area3dBiff5(2, 0, 1, 0, 0xFF), {0x10}}))}},
+    };
+    for (const Case& c : cases) {
+        Book book({u"a", u"b"});
+        if (c.areaRowMax >= 0) book.SetPrintArea(2, 1, c.areaRowMax, 0, 3);
+        TXLSNameSheet& sheet = book.Sheet(2);
+        sheet.PrintTitleRowFrom = c.titleRowFrom;
+        sheet.PrintTitleRowTo = c.titleRowTo;
+        sheet.PrintTitleColumnFrom = c.titleColFrom;
+        sheet.PrintTitleColumnTo = c.titleColTo;
+        EXPECT_EQ(book.Write(1), c.result) << c.areaRowMax << " " << c.titleRowFrom << " " << c.titleColFrom;
+        if (c.result == xlsOK) {
+            EXPECT_EQ(book.sink.records, c.records);
+        }
+    }
 }
 
 TEST(CustomName, RecordMustFitTheFormatsLimit)

@@ -14,7 +14,8 @@ from readers import Office, libreoffice, make_samples
 class EmptyRoadWorkbook(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.dir = make_samples("empty_road", "empty_road_biff5", "sheet_settings", "five_sheets")
+        cls.dir = make_samples("empty_road", "empty_road_biff5", "sheet_settings",
+                               "sheet_settings_biff5", "five_sheets", "dates_1904")
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -43,6 +44,44 @@ class EmptyRoadWorkbook(unittest.TestCase):
         names = {(n.name, n.scope): n for n in book.name_obj_list}
         self.assertIn(("Print_Area", 0), names)
         self.assertIn(("Print_Titles", 1), names)
+
+    def test_print_area_and_titles_in_both_formats(self):
+        # Title columns span every row the format has: 65536 in BIFF8,
+        # 16384 in BIFF5.
+        for name, version, rows in (("sheet_settings.xls", 80, 65536),
+                                    ("sheet_settings_biff5.xls", 50, 16384)):
+            with self.subTest(name=name):
+                book = xlrd.open_workbook(self.path(name))
+                self.assertEqual(book.biff_version, version)
+                names = {(n.name, n.scope): [r.coords for r in n.result.value]
+                         for n in book.name_obj_list}
+                self.assertEqual(names[("Print_Area", 0)], [(0, 1, 0, 3, 0, 3)])
+                self.assertEqual(names[("Print_Titles", 1)],
+                                 [(1, 2, 0, rows, 0, 2), (1, 2, 0, 2, 0, 256)])
+                ods = libreoffice(self.path(name), "ods")
+                with zipfile.ZipFile(ods) as z:
+                    content = z.read("content.xml").decode("utf-8")
+                self.assertIn('table:print-ranges="Frozen.A1:Frozen.C3"', content)
+                self.assertIn("<table:table-header-rows", content)
+                self.assertIn("<table:table-header-columns", content)
+
+    def test_1904_dates_keep_times_and_early_dates(self):
+        # Numbers in date formats are shifted by the 1462 days between the
+        # two date systems and nothing else, so every reader shows the
+        # moment the 1900 number stands for, times of day included.
+        book = xlrd.open_workbook(self.path("dates_1904.xls"), formatting_info=True)
+        self.assertEqual(book.datemode, 1)
+        sheet = book.sheet_by_index(0)
+        general = [sheet.cell_value(r, 1) for r in range(4)]
+        self.assertEqual(general, [0.5, 1.25, 45000.25, 100])
+        self.assertEqual([sheet.cell_value(r, 0) for r in range(4)],
+                         [v - 1462 for v in general])
+        self.assertEqual(sheet.cell_type(0, 0), xlrd.XL_CELL_DATE)
+        self.assertEqual(xlrd.xldate_as_tuple(sheet.cell_value(2, 0), 1), (2023, 3, 15, 6, 0, 0))
+        with open(libreoffice(self.path("dates_1904.xls"), "csv"), encoding="utf-8") as f:
+            lines = f.read().split()
+        self.assertEqual(lines, ["12/30/1899", "12:00:00,0.5", "12/31/1899", "06:00:00,1.25",
+                                 "2023-03-15", "06:00:00,45000.25", "1900-04-09,100"])
 
     def test_sheet_order_and_visibility(self):
         expected = ["Sheet with image", "Third", "First", "Fourth", "Fifth"]
