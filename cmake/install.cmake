@@ -44,7 +44,17 @@ else()
     set(VANDRILO_PC_REQUIRES "${VANDRILO_PC_DEPENDENCIES}")
     set(VANDRILO_PC_REQUIRES_PRIVATE "")
 endif()
-# GNUInstallDirs gives relative directories unless the user set absolute ones.
+# The prefix is found from the file's own place, so an install moved
+# elsewhere (or made with `cmake --install --prefix`) still works; an
+# absolute library folder pins it instead. GNUInstallDirs gives relative
+# folders unless the user set absolute ones.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+    set(VANDRILO_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+    file(RELATIVE_PATH VANDRILO_PC_UP "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+    string(REGEX REPLACE "/$" "" VANDRILO_PC_UP "${VANDRILO_PC_UP}")
+    set(VANDRILO_PC_PREFIX "\${pcfiledir}/${VANDRILO_PC_UP}")
+endif()
 foreach(dir LIBDIR INCLUDEDIR)
     if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
         set(VANDRILO_PC_${dir} "${CMAKE_INSTALL_${dir}}")

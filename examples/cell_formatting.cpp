@@ -34,7 +34,8 @@ int main(int argc, char* argv[])
     cell("A3")->SetValue("Large Times New Roman");
     auto font = cell("A3")->Font();
     font->SetName("Times New Roman");
-    font->SetSize(Variant::Integer(16)); // points
+    font->SetSize(Variant::Integer(16));            // points
+    cell("A3")->SetRowHeight(Variant::Integer(21)); // room for the larger font
     // Colours: an index 1-56 of the workbook palette (3 is red), or an RGB
     // value 0x00BBGGRR, which takes the nearest palette colour.
     cell("A4")->SetValue("Red text");
@@ -74,17 +75,22 @@ int main(int argc, char* argv[])
     cell("E3")->SetValue("Indented twice");
     cell("E3")->SetIndentLevel(Variant::Integer(2));
 
+    // Wrapping and rotation want a taller row: rows do not grow by
+    // themselves when a reader opens the file.
+    cell("A12")->SetRowHeight(Variant::Integer(60));
     // Wrapping: long text breaks into lines inside the column's width.
-    cell("F1")->SetValue("This long text wraps inside its cell");
-    cell("F1")->SetWrapText(yes);
-
+    cell("A12")->SetValue("This long text wraps inside its cell, over several lines");
+    cell("A12")->SetWrapText(yes);
     // Rotation: degrees from -90 to 90, or the stacked letters of xlVertical.
-    cell("G1")->SetValue("Up 45");
-    cell("G1")->SetOrientation(Variant::Integer(45));
-    cell("H1")->SetValue("Down 90");
-    cell("H1")->SetOrientation(Variant::Integer(-90));
-    cell("I1")->SetValue("Stack");
-    cell("I1")->SetOrientation(Variant::Integer(xlVertical));
+    cell("B12")->SetValue("Up 45");
+    cell("B12")->SetOrientation(Variant::Integer(45));
+    cell("C12")->SetValue("Down 90");
+    cell("C12")->SetOrientation(Variant::Integer(-90));
+    cell("D12")->SetValue("Stack");
+    cell("D12")->SetOrientation(Variant::Integer(xlVertical));
+
+    // Column A a little wider, for the texts above.
+    cell("A1")->SetColumnWidth(Variant::Integer(22));
 
     // Whole rows and columns take formats too, without making their empty
     // cells: here every cell of row 10 is italic.

@@ -1,5 +1,5 @@
-// What a cell can hold: numbers, text in any language, Booleans, and blank
-// cells that carry only a format. (Formulas and error values such as #N/A
+// What a cell can hold: numbers, text in any language, Booleans, error
+// values such as #N/A, and blank cells that carry only a format. (Formulas
 // are not written by the library: a text that begins with "=" stays text.)
 //
 //     cell_kinds [OUTPUT]      (default: cell_kinds.xls)
@@ -61,16 +61,23 @@ int main(int argc, char* argv[])
     cell("A11")->SetValue("Blank, filled");
     cell("B11")->Interior()->SetColorIndex(Variant::Integer(6));
 
+    // Error values, for results that do not exist. A number that is not a
+    // number (NaN, infinity) is stored as #NUM!.
+    cell("A12")->SetValue("Errors");
+    cell("B12")->SetValue(Variant::Error(xlErrNA));
+    cell("C12")->SetValue(Variant::Error(xlErrDiv0));
+
     // Setting an empty text (or a null pointer) empties a cell again.
     cell("C2")->SetValue("soon gone");
     cell("C2")->SetValue("");
 
-    // A whole block at once: a 2 x 3 array laid over D1:F2, row by row.
-    sheet->Range("D1", "F2")
-        ->SetValue(
-            Variant::Array2D(2, 3,
-                             {Variant::Utf8("x"), Variant::Utf8("y"), Variant::Utf8("z"),
-                              Variant::Integer(1), Variant::Integer(2), Variant::Integer(3)}));
+    // A whole block at once: a 2 x 3 array, given row by row, laid over
+    // D1:F2.
+    const Variant block =
+        Variant::Array2D(2, 3,
+                         {Variant::Utf8("x"), Variant::Utf8("y"), Variant::Utf8("z"),
+                          Variant::Integer(1), Variant::Integer(2), Variant::Integer(3)});
+    sheet->Range("D1", "F2")->SetValue(block);
 
     const int32_t result = book->SaveAs(output);
     if (result != 1) {

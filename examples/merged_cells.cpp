@@ -27,10 +27,10 @@ int main(int argc, char* argv[])
     title->SetHorizontalAlignment(Variant::Integer(xlHAlignCenter));
     title->Font()->SetBold(Variant::Boolean(true));
 
-    // The table under it.
-    sheet->Range("B2", "D2")
-        ->SetValue(Variant::Array2D(
-            1, 3, {Variant::Utf8("Q1"), Variant::Utf8("Q2"), Variant::Utf8("Q3")}));
+    // The table under it; a value set on a range goes into each of its cells.
+    sheet->Range("B2", "B2")->SetValue("Q1");
+    sheet->Range("C2", "C2")->SetValue("Q2");
+    sheet->Range("D2", "D2")->SetValue("Q3");
     sheet->Range("B3", "D5")->SetValue(100);
 
     // A label down three rows, centred vertically beside them.

@@ -27,17 +27,27 @@ int main(int argc, char* argv[])
     // A picture is placed with its top-left corner at the top-left cell of
     // the sheet's selection, so select the cell first.
     sheet->Range("B2", "B2")->Select();
-    // JPEG and PNG files are stored as they are, BMP files as PNG. The
-    // picture keeps its own size (pixels at 96 per inch). AddPicture gives
-    // a handle on the picture, or nothing when the file does not exist or
-    // is not a picture the workbook can hold.
-    auto photo = sheet->Shapes().AddPicture(picturePath);
-    if (!photo) {
-        std::cerr << "Could not place " << picturePath << "\n";
+    // JPEG and PNG files are stored as they are; BMP, WMF and EMF files as
+    // PNG (the kind follows the file's content). The picture keeps its own
+    // size: pixels at 96 per inch. AddPicture gives a handle on the picture,
+    // or nothing when the file does not exist or is not a complete picture
+    // of a kind the workbook can hold; a file that exists but cannot be
+    // opened or read raises EXLSError.
+    try {
+        auto photo = sheet->Shapes().AddPicture(picturePath);
+        if (!photo) {
+            std::cerr << "Could not place " << picturePath << "\n";
+            return 1;
+        }
+    } catch (const EXLSError& error) {
+        std::cerr << "Could not read " << picturePath << ": " << error.what() << "\n";
         return 1;
     }
 
-    // A picture from memory: a TBitmap is a grid of pixels, rows from the
+    // AddPicture also takes the bytes of a picture file already in memory
+    // (a std::span<const uint8_t>, from a download or a database, say).
+
+    // A picture drawn in memory: a TBitmap is a grid of pixels, rows from the
     // top, each pixel red, green, blue. This one is a 64 x 32 gradient from
     // red on the left to yellow on the right.
     TBitmap gradient(64, 32);

@@ -20,9 +20,9 @@ int main(int argc, char* argv[])
     sheet->SetName("Lines");
 
     // Some content: a header row and twelve months with an amount each.
-    sheet->Range("A1", "C1")
-        ->SetValue(Variant::Array2D(
-            1, 3, {Variant::Utf8("Month"), Variant::Utf8("Amount"), Variant::Utf8("Internal")}));
+    sheet->Range("A1", "A1")->SetValue("Month");
+    sheet->Range("B1", "B1")->SetValue("Amount");
+    sheet->Range("C1", "C1")->SetValue("Internal");
     const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
                             "July",    "August",   "September", "October", "November", "December"};
     for (int32_t i = 0; i < 12; ++i) {

@@ -48,8 +48,8 @@ public:
                                int32_t col2);
 
     // The one-cell range at 1-based (row, col) relative to the first cell;
-    // may lie outside this range. Raises "Invalid row/column index" outside
-    // the sheet.
+    // may lie outside this range. Raises EXLSError("Invalid row/column
+    // index") outside the sheet.
     IXLSRangeRef Item(int32_t row, int32_t col);
 
     // Stores a value into every cell (arrays are laid over the range).
@@ -96,7 +96,9 @@ public:
     IXLSRangeRef Rows() { return SelfRef<TXLSRange>(); }
     IXLSRangeRef Columns() { return SelfRef<TXLSRange>(); }
     IXLSRangeRef Cells() { return SelfRef<TXLSRange>(); }
-    // A range of the same size whose first cell is moved by the offsets.
+    // A new range of the same size moved by the offsets. Raises
+    // EXLSError("Invalid row/column index") when any of it would leave the
+    // sheet.
     IXLSRangeRef GetOffsetRange(int32_t rowOffset, int32_t colOffset);
 
     int32_t Row() const { return FFirstRow + 1; }
@@ -158,7 +160,6 @@ private:
     uint16_t FLastRow = 0;
     uint8_t FFirstCol = 0;
     uint8_t FLastCol = 0;
-    IXLSRangeRef FOffsetRange;
 
     // ---- formatting (model/range_format.h, range_format.cpp) ----
 public:

@@ -6,7 +6,6 @@
 #include <vandrilo/xls_object.h>
 
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -20,15 +19,14 @@ class TlxFormatList;
 class TXLSStringTable;
 class TXLSCustomNames;
 class TlxExternSheetSheet;
-class TXLSBlob;
-class TXLSBlobList;
-class TCompoundFile;
 class TMSODrawingGroup;
 
-// Output formats of SaveAs.
+// Output formats of SaveAs. Only the two workbook formats are written;
+// every other code is refused (-1).
 enum TXLSFileFormat : int32_t {
-    xlExcel5 = 1,    // BIFF5 workbook, stream "Book"
-    xlExcel97 = 2,   // BIFF8 workbook, stream "Workbook" (the default)
+    xlExcel5 = 1,  // BIFF5 workbook, stream "Book"
+    xlExcel97 = 2, // BIFF8 workbook, stream "Workbook" (the default)
+    // Text exports, not part of the library.
     xlHTML = 3,
     xlRTF = 4,
     xlCSV = 5,
@@ -48,7 +46,7 @@ using IXLSWorkBook = TXLSWorkbook;
 //
 // Saving builds every record in memory first, because BOUNDSHEET and INDEX
 // records hold absolute stream positions, and then writes the "Workbook"
-// stream of a compound document in one pass.
+// stream of a compound document in one pass (see TWorkbookWriter).
 class TXLSWorkbook : public TXLSObject {
 public:
     TXLSWorkbook();
@@ -58,20 +56,31 @@ public:
     IXLSWorkSheets& Sheets() const { return *FWorkSheets; }
     IXLSWorksheet* ActiveSheet() const;
 
-    // Saving. Result codes: 1 success; -1 no file name and no stream, or a
-    // failed write; -2 the file could not be created; -3 the memory
-    // document could not be created; -4 nothing to save (Save only). A
-    // failed save leaves an existing file of that name untouched.
-    int32_t SaveAs(std::u16string_view fileName);
-    int32_t SaveAs(std::u16string_view fileName, int32_t fileFormat);
-    int32_t SaveAs(std::string_view utf8FileName);
-    int32_t SaveAs(std::string_view utf8FileName, int32_t fileFormat);
-    int32_t SaveAs(std::ostream& stream);
-    int32_t SaveAs(std::ostream& stream, int32_t fileFormat);
-    int32_t Save();
-    int32_t Close() { return 1; }
-    int32_t SetTempDir(std::u16string_view) { return -1; }
-    int32_t SetCodePage(uint16_t codePage);
+    // Saving, in DefaultFileFormat when no format is given. Result codes:
+    // 1 success; -1 a format other than 1 and 2, no file name and no
+    // stream, or a failure while building or writing the file; -2 the file
+    // could not be created; -3 the memory document could not be created;
+    // -4 nothing to save (Save on a workbook never saved to a file). A
+    // failed save writes nothing to the stream and leaves an existing file
+    // of that name untouched. See docs/errors.md.
+    [[nodiscard]] int32_t SaveAs(std::u16string_view fileName);
+    [[nodiscard]] int32_t SaveAs(std::u16string_view fileName, int32_t fileFormat);
+    [[nodiscard]] int32_t SaveAs(std::string_view utf8FileName);
+    [[nodiscard]] int32_t SaveAs(std::string_view utf8FileName, int32_t fileFormat);
+    [[nodiscard]] int32_t SaveAs(std::ostream& stream);
+    [[nodiscard]] int32_t SaveAs(std::ostream& stream, int32_t fileFormat);
+    // Saves again to the file and in the format of the last SaveAs to a
+    // file.
+    [[nodiscard]] int32_t Save();
+    // Nothing to release: the workbook holds no file open between saves.
+    void Close() {}
+    // A folder for temporary files is never needed: answers -1.
+    [[nodiscard]] int32_t SetTempDir(std::u16string_view) { return -1; }
+    // The code page of BIFF5 texts, declared in the CODEPAGE record: 874 or
+    // 1250 to 1258 (default 1252). Other values are refused (-1) and the
+    // code page stays; 1 when set. BIFF8 texts are always UTF-16.
+    [[nodiscard]] int32_t SetCodePage(uint16_t codePage);
+    uint16_t CodePage() const { return FCodePage; }
 
     // Colours: index 1..56 are the workbook colours, as 0x00BBGGRR.
     uint32_t GetCustomColor2(int32_t index) const { return PaletteColor(FPalette, index); }
@@ -85,6 +94,7 @@ public:
     bool UnProtect() { return FProtect.UnProtect(); }
     bool UnProtect(std::u16string_view password) { return FProtect.UnProtect(password, true); }
     TXLSProtect& _Protect() { return FProtect; }
+    const TXLSProtect& _Protect() const { return FProtect; }
 
     int32_t ReferenceStyle() const { return FReferenceStyle; }
     void SetReferenceStyle(int32_t value) { FReferenceStyle = value != 0 ? 1 : 0; }
@@ -94,8 +104,10 @@ public:
     void _SetDisableGraphics(bool value) { FDisableGraphics = value; }
 
     const std::u16string& FileName() const { return FFileName; }
+    // The format of the last save (0 before any).
     int32_t FileFormat() const { return FFileFormat; }
     int32_t DefaultFileFormat() const { return FDefaultFileFormat; }
+    // Taken as given; SaveAs refuses a code other than 1 and 2.
     void SetDefaultFileFormat(int32_t value) { FDefaultFileFormat = value; }
     int32_t FirstSheet() const { return FFirstSheet; }
     void SetFirstSheet(int16_t value) { FFirstSheet = value; }
@@ -112,56 +124,26 @@ public:
     void Changed() { FChangeID = FChangeID == 0xFFFFFFFFu ? 1 : FChangeID + 1; }
     uint32_t ChangeID() const { return FChangeID; }
 
-    // Records shared by the globals and the sheets: the BOF of a substream
-    // (0x0005 globals, 0x0010 worksheet) and BIFF5's list of sheets for
-    // formulas (selfPosition marks the sheet writing it, 0 for none).
-    std::unique_ptr<TXLSBlob> BofRecord(uint16_t substreamType) const;
-    int32_t StoreBiff5ExternSheets(int32_t selfPosition,
-                                   const std::function<int32_t(std::unique_ptr<TXLSBlob>)>& add) const;
-
-    // The save in progress: the format and its record size limit.
-    uint16_t Limit() const { return FLimit; }
-    uint16_t BiffVersion() const { return FBiffVersion; }
-
     // Returns the workbook to a new workbook's state, keeping the palette,
     // the date system and the default format.
     void _Clear();
 
 private:
-    int32_t InternalSaveAs(std::u16string_view fileName, std::ostream* stream, int32_t fileFormat);
-    int32_t StoreWorkbook(TCompoundFile& document);
-    int32_t WriteWorkbookStream(TCompoundFile& document);
-    uint32_t GetBoundSheetsSize() const;
-    // Appends a globals record, split into CONTINUE records when needed.
-    int32_t AddRecord(TXLSBlobList& list, std::unique_ptr<TXLSBlob> record);
+    [[nodiscard]] int32_t InternalSaveAs(std::u16string_view fileName, std::ostream* stream,
+                                         int32_t fileFormat);
     void CreateTables();
     void FreeTables();
     void WireExternCallbacks();
-
-    // The globals records, in stream order.
-    int32_t StoreGlobals();
-    int32_t StoreBoundSheets();
-    // NAME records: user-defined names, then print areas, print titles and
-    // filter ranges of the sheets.
-    int32_t StoreNames(TXLSBlobList& list);
-    int32_t StoreDrawingGroup(TXLSBlobList& list);
 
     std::u16string FSheetName = u"Sheet";
     TPalette FPalette;
     uint16_t FCodePage = 1252;
     std::unique_ptr<TlxFormatList> FXFList;
-    uint32_t FDataSize = 0;
-    uint32_t FBiffSize = 0;
     TXLSProtect FProtect;
-    uint16_t FLimit = 8224;
     bool F1904 = false;
-    std::unique_ptr<TXLSBlobList> DataList;
-    std::unique_ptr<TXLSBlobList> DataList2;
     std::u16string FFileName;
     int16_t FFirstSheet = 0;
-    uint16_t FBiffVersion = 0x0600;
     std::unique_ptr<IXLSWorkSheets> FWorkSheets;
-    int16_t FSelected = 0;
     std::unique_ptr<TXLSCustomNames> FNames;
     std::unique_ptr<TXLSStringTable> FSST;
     int32_t FDefaultFileFormat = xlExcel97;
@@ -171,7 +153,6 @@ private:
     std::unique_ptr<TMSODrawingGroup> FDrawingGroup;
     uint32_t FChangeID = 1;
     int32_t FReferenceStyle = 1;
-    int32_t FOriginalFileFormat = 0;
     bool FDisableGraphics = false;
 };
 

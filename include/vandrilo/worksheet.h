@@ -14,15 +14,12 @@
 namespace vandrilo {
 
 class TXLSWorkbook;
-class TXLSBlob;
-class TXLSBlobList;
+class IXLSWorkSheets;
 class TXLSCellHeap;
 class TXLSRowInfoList;
 class TXLSColumnInfoList;
-class TXLSDBCellIndex;
 class TMsoDrawing;
 class TXLSShapes;
-class TStorageStream;
 
 // One worksheet of a workbook. It owns the sheet's cells, row and column
 // settings, selection, window settings, page setup, protection, page breaks
@@ -86,6 +83,8 @@ public:
     TXLSRowInfoList& _RowInfo() const { return *FRowInfo; }
     TXLSColumnInfoList& _ColumnInfo() const { return *FColumnInfo; }
     TXLSPanes* _Panes() const { return FPanes.get(); }
+    // Whether the panes are frozen (FreezePanes) rather than split.
+    bool _Frozen() const { return FFrozen; }
     TMsoDrawing& _Drawing() const { return *FDrawing; }
     // The sheet's pictures.
     TXLSShapes& Shapes() const;
@@ -93,12 +92,19 @@ public:
     // Sheet tab selection and activation.
     void Select(bool replace = true);
     void Activate();
-    int32_t SetFirstSheet();
+    // Makes this sheet the first tab shown.
+    void SetFirstSheet();
     void Delete();
     void Move(IXLSWorksheet* before, IXLSWorksheet* after = nullptr);
 
-    int32_t FreezePanes(int32_t row, int32_t col, int32_t colLeft, int32_t rowTop);
-    int32_t ThawPanes(int32_t rowTop, int32_t colLeft, double x, double y);
+    // Freezes the first `row` rows and `col` columns (0..65535, 0..255, not
+    // both 0); rowTop and colLeft are the first row and column (0-based, -1
+    // for the default) the scrolling pane shows. ThawPanes splits the
+    // window x characters and y points from the top-left (0..572 and
+    // 0..3264, not both 0). Both answer 1, or -1 leaving the panes as they
+    // were for values out of range.
+    [[nodiscard]] int32_t FreezePanes(int32_t row, int32_t col, int32_t colLeft, int32_t rowTop);
+    [[nodiscard]] int32_t ThawPanes(int32_t rowTop, int32_t colLeft, double x, double y);
     void ResetAllPageBreaks();
     void Protect(std::u16string_view password = {}) { FProtect.Protect(password); }
     bool UnProtect() { return FProtect.UnProtect(); }
@@ -111,9 +117,9 @@ public:
     // Gives a (created) cell the format index xf, moving its format reference.
     void _SetXF(int32_t row, int32_t col, int32_t xf);
 
-    // Text exports are not part of the library; formats other than 3..8
-    // answer -1 like the unsupported ones.
-    int32_t SaveAs(const std::u16string& fileName, int32_t fileFormat);
+    // Saving one sheet means a text export, which is not part of the
+    // library: answers -1 for every format.
+    [[nodiscard]] int32_t SaveAs(const std::u16string& fileName, int32_t fileFormat);
 
     // Geometry the drawing asks for (0-based rows and columns, sizes in
     // points, offsets in 1/1024 of a column and 1/256 of a row).
@@ -132,47 +138,15 @@ public:
     double ColumnWidthPoints(int32_t col) const;
     double RowHeightPoints(int32_t row) const;
 
-    // Saving: the save driver hands the sheet fresh record lists, sets its
-    // stream offset, then calls StoreSheet and later WriteSheet.
-    void BeginSave();
-    void EndSave();
-    int32_t StoreSheet();
-    int32_t WriteSheet(TStorageStream& stream);
-    // Appends a record to one of the sheet's lists, splitting it into
-    // CONTINUE records when it is longer than the format allows.
-    int32_t AddRecord(std::unique_ptr<TXLSBlob> record, TXLSBlobList& list);
-    void ResetDimensions();
-    int32_t UpdateDimensions(int32_t row, int32_t col);
-
-    // Set by the sheet collection.
+private:
+    // Numbered, named and unselected only by the sheet collection.
+    friend class IXLSWorkSheets;
     uint16_t FIndex = 0;
     std::u16string FWorksheetName;
     bool FSelected = false;
-    // Set and read by the save driver.
-    uint32_t FOffset = 0;
-    uint32_t FDataSize = 0;
-    uint32_t FCommentCount = 0;
-    uint32_t FStartCommentBlock = 0;
+
     uint8_t FVisible = 0;
-    std::unique_ptr<TXLSBlobList> FDataPreHeader, FDataHeader, FDataBody, FDataComment, FDataFooter;
-    std::unique_ptr<TXLSDBCellIndex> FDBCellIndex;
-    int32_t FDimRowMin = -1, FDimRowMax = -1, FDimColMin = -1, FDimColMax = -1;
-    bool FDimChanged = false;
-    int16_t FActivePane = 3;
     bool FFrozen = false;
-
-private:
-    int32_t StoreSheetRecords();
-    // The body: ROW, cell and DBCELL records in blocks of 32 rows.
-    void StoreCells();
-    // The drawing's records into FDataComment.
-    int32_t StoreDrawing();
-    int32_t StoreHeader();
-    int32_t StorePreHeader();
-    int32_t StoreFooter();
-    int32_t AddColInfoRecords();
-    std::unique_ptr<TXLSBlob> PaneRecord();
-
     int32_t FSheetID;
     TXLSWorkbook* FWorkbook;
     std::unique_ptr<TXLSCellHeap> FCells;
@@ -180,7 +154,7 @@ private:
     TXLSProtect FProtect;
     std::shared_ptr<TXLSPageSetup> FIPageSetup;
     TXLSHPageBreaks FHPageBreaks;
-    TXLSVPageBreaks FVPageBreaks;
+    TXLSVPageBreaks FVPageBreaks{TXLSPageBreaks::kLastColumn};
     bool FScreenGridLines = true;
     std::unique_ptr<TXLSRowInfoList> FRowInfo;
     std::unique_ptr<TXLSColumnInfoList> FColumnInfo;

@@ -46,7 +46,11 @@ public:
     std::u16string GetNameByID(int32_t id) const;
     IXLSWorksheet* ActiveSheet() const { return FActiveSheet; }
 
-    // For the sheets themselves.
+    // Whether a sheet other than the one at skipPosition may take the name:
+    // 1 to 31 characters, none of : \ / ? * [ ] or U+0000-U+001F, no
+    // apostrophe first or last, and no other sheet's name in any letter
+    // case (sheet names ignore case; the letters of Latin, Greek and
+    // Cyrillic are compared by case).
     bool CheckSheetName(int32_t skipPosition, std::u16string_view name) const;
     bool CheckSheetName(int32_t skipPosition, std::string_view utf8Name) const;
     int32_t NextSheetID() { return ++FCurrentSheetID; }

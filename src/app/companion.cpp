@@ -2,14 +2,19 @@
 
 #include <vandrilo/xls_error.h>
 #include "base/wide_string.h"
+#include "cfb/output_target.h"
+#include "cfb/replacing_file.h"
 #include "imaging/picture_kind.h"
 #include "model/a1_reference.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
-#include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vandrilo {
@@ -27,52 +32,103 @@ bool IsRefusedKind(const fs::path& picture)
     return std::ifstream(picture, std::ios::binary) && !IsStoredPictureKind(DetectPictureFileKind(picture));
 }
 
-// The workbook is first written beside OUTPUT under a name of its own, so
-// that a refused picture or a failed save leaves OUTPUT as it was.
-fs::path StagingPath(const fs::path& output)
+// "-", or a name for what standard output already is (/dev/stdout, the
+// FIFO or file it was sent to): the workbook then goes to standard output
+// and the report to standard error, so the two never mix.
+bool IsStandardOutput(const fs::path& output)
 {
-    fs::path staging = output;
-    staging += ".part-" + std::to_string(::getpid());
-    return staging;
+    if (output == "-")
+        return true;
+    struct stat named {};
+    struct stat standard {};
+    return ::stat(output.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &standard) == 0 &&
+           named.st_dev == standard.st_dev && named.st_ino == standard.st_ino;
 }
 
-void Discard(const fs::path& staging)
+// Looks PICTURE up. A missing file, or a missing folder on the way, is not
+// found; any other failure (a folder without search permission, a loop of
+// links, an I/O error) means it is there but cannot be read.
+TCompanionExit LookUpPicture(const fs::path& picture, struct stat& info, std::ostream& err)
 {
-    std::error_code ignored;
-    fs::remove(staging, ignored);
-}
-
-} // namespace
-
-TCompanionExit RunCompanion(const TPictureWorkbookOptions& options, std::ostream& out, std::ostream& err)
-{
-    const std::string picture = options.Picture.string();
-    const std::string output = options.Output.string();
-    std::error_code error;
-    const fs::file_status status = fs::status(options.Picture, error);
-    if (!fs::exists(status)) {
-        err << "vandrilo-cli: picture not found: " << picture << '\n';
+    if (::stat(picture.c_str(), &info) == 0)
+        return ceSuccess;
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) {
+        err << "vandrilo-cli: picture not found: " << picture.string() << '\n';
         return cePictureMissing;
     }
+    err << "vandrilo-cli: cannot read picture " << picture.string() << ": " << std::strerror(error)
+        << '\n';
+    return cePictureUnreadable;
+}
+
+TCompanionExit CheckPicture(const fs::path& picture, struct stat& info, std::ostream& err)
+{
+    const TCompanionExit found = LookUpPicture(picture, info, err);
+    if (found != ceSuccess)
+        return found;
     // Folders, devices and pipes are no picture files (and opening a pipe
     // would wait for a writer).
-    if (!fs::is_regular_file(status)) {
-        err << "vandrilo-cli: cannot read picture " << picture << ": not a file\n";
+    if (!S_ISREG(info.st_mode)) {
+        err << "vandrilo-cli: cannot read picture " << picture.string() << ": not a file\n";
         return cePictureUnreadable;
     }
-    if (IsRefusedKind(options.Picture)) {
-        err << "vandrilo-cli: a workbook cannot hold pictures of this kind: " << picture
+    if (IsRefusedKind(picture)) {
+        err << "vandrilo-cli: a workbook cannot hold pictures of this kind: " << picture.string()
             << " (not JPEG, PNG, BMP, WMF or EMF content)\n";
         return cePictureKindUnsupported;
     }
+    return ceSuccess;
+}
 
-    TPictureWorkbookOptions staged = options;
-    staged.Output = StagingPath(options.Output);
+std::string RefusalReason(const TOutputTarget& target)
+{
+    switch (target.Kind) {
+    case TOutputTarget::otDirectory:
+        return "it is a folder";
+    case TOutputTarget::otReadOnly:
+        return "the file is read-only";
+    case TOutputTarget::otUnsupported:
+        return "not a file, FIFO or character device";
+    default:
+        return std::strerror(target.Error);
+    }
+}
+
+// OUTPUT is looked at before anything is built: the picture itself (under
+// any name: the same device and inode) would be lost, and a target the
+// save refuses is reported by what it is.
+TCompanionExit CheckOutput(const fs::path& output, const struct stat& picture, std::ostream& err)
+{
+    struct stat info {};
+    if (output != "-" && ::stat(output.c_str(), &info) == 0 && info.st_dev == picture.st_dev &&
+        info.st_ino == picture.st_ino) {
+        err << "vandrilo-cli: OUTPUT is the picture itself: " << output.string() << '\n';
+        return ceUsage;
+    }
+    if (IsStandardOutput(output))
+        return ceSuccess;
+    const TOutputTarget target = ResolveOutputTarget(output);
+    if (target.Writable())
+        return ceSuccess;
+    err << "vandrilo-cli: could not save " << output.string() << ": " << RefusalReason(target)
+        << '\n';
+    return ceSaveFailed;
+}
+
+// Builds the whole workbook in memory, so that a picture refused on the way
+// leaves OUTPUT as it was.
+TCompanionExit BuildWorkbook(const TPictureWorkbookOptions& options, std::string& document,
+                             std::ostream& err)
+{
+    const std::string picture = options.Picture.string();
+    std::ostringstream stream;
+    TPictureWorkbookOptions inMemory = options;
+    inMemory.OutputStream = &stream;
     TPictureWorkbookResult result;
     try {
-        result = CreatePictureWorkbook(staged);
+        result = CreatePictureWorkbook(inMemory);
     } catch (const EXLSError& e) {
-        Discard(staged.Output);
         // The picture is looked at first; when it opens, the error is about
         // the other settings, that is the command line.
         if (std::ifstream(options.Picture, std::ios::binary)) {
@@ -82,30 +138,75 @@ TCompanionExit RunCompanion(const TPictureWorkbookOptions& options, std::ostream
         err << "vandrilo-cli: cannot read picture " << picture << ": " << e.what() << '\n';
         return cePictureUnreadable;
     } catch (const std::exception& e) {
-        Discard(staged.Output);
         err << "vandrilo-cli: " << e.what() << '\n';
         return ceFailed;
     }
 
     if (!result.PicturePlaced) {
-        Discard(staged.Output);
         err << "vandrilo-cli: cannot read picture " << picture << ": damaged or incomplete\n";
         return cePictureUnreadable;
     }
     if (result.SaveResult != xlsOK) {
-        Discard(staged.Output);
-        err << "vandrilo-cli: could not save " << output << " (result code " << result.SaveResult << ")\n";
+        err << "vandrilo-cli: could not save " << options.Output.string() << " (result code "
+            << result.SaveResult << ")\n";
         return ceSaveFailed;
     }
-    fs::rename(staged.Output, options.Output, error);
-    if (error) {
-        Discard(staged.Output);
-        err << "vandrilo-cli: could not save " << output << ": " << error.message() << '\n';
-        return ceSaveFailed;
-    }
-    out << "Wrote " << output << ": sheet \"" << WideToUtf8(options.SheetName) << "\", picture at "
-        << WideToUtf8(WriteA1(options.Row - 1, options.Column - 1)) << '\n';
+    document = std::move(stream).str();
     return ceSuccess;
+}
+
+// Writes the complete workbook: to standard output, or through the
+// library's replacing file, which replaces OUTPUT only once it is complete.
+TCompanionExit WriteWorkbook(const fs::path& output, const std::string& document, std::ostream& out,
+                             std::ostream& err)
+{
+    if (IsStandardOutput(output)) {
+        out.write(document.data(), static_cast<std::streamsize>(document.size()));
+        if (out.flush())
+            return ceSuccess;
+        err << "vandrilo-cli: could not write the workbook to standard output\n";
+        return ceSaveFailed;
+    }
+    std::unique_ptr<TReplacingFile> file = TReplacingFile::Create(output, {});
+    const auto* bytes = reinterpret_cast<const uint8_t*>(document.data());
+    if (file && file->Put(bytes, document.size()) && file->Finish())
+        return ceSuccess;
+    err << "vandrilo-cli: could not save " << output.string() << ": " << std::strerror(errno)
+        << '\n';
+    return ceSaveFailed;
+}
+
+// The report goes where the workbook does not: to standard error when the
+// workbook went to standard output.
+void ReportSuccess(const TPictureWorkbookOptions& options, std::ostream& out, std::ostream& err)
+{
+    const bool standardOutput = IsStandardOutput(options.Output);
+    (standardOutput ? err : out) << "Wrote "
+                                 << (standardOutput ? "to standard output"
+                                                    : options.Output.string())
+                                 << ": sheet \"" << WideToUtf8(options.SheetName)
+                                 << "\", picture at "
+                                 << WideToUtf8(WriteA1(options.Row - 1, options.Column - 1))
+                                 << '\n';
+}
+
+} // namespace
+
+TCompanionExit RunCompanion(const TPictureWorkbookOptions& options, std::ostream& out,
+                            std::ostream& err)
+{
+    struct stat picture {};
+    TCompanionExit exit = CheckPicture(options.Picture, picture, err);
+    if (exit == ceSuccess)
+        exit = CheckOutput(options.Output, picture, err);
+    std::string document;
+    if (exit == ceSuccess)
+        exit = BuildWorkbook(options, document, err);
+    if (exit == ceSuccess)
+        exit = WriteWorkbook(options.Output, document, out, err);
+    if (exit == ceSuccess)
+        ReportSuccess(options, out, err);
+    return exit;
 }
 
 } // namespace vandrilo

@@ -20,8 +20,9 @@ enum TCompanionExit : int {
 // Writes the workbook the options describe for a script that asked for a
 // picture: unlike the window's command, a picture that is missing or of a
 // kind the workbook cannot hold is refused and nothing is written. OUTPUT is
-// replaced only by a complete workbook that holds the picture. Reports
-// success on `out`, failures on `err`, one line each.
+// replaced only by a complete workbook that holds the picture; OUTPUT "-"
+// sends the workbook to `out`. Reports success on `out` (on `err` when the
+// workbook went to `out`), failures on `err`, one line each.
 TCompanionExit RunCompanion(const TPictureWorkbookOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace vandrilo

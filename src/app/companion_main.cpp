@@ -17,6 +17,9 @@ int main(int argc, char** argv)
     case TCompanionCommand::caHelp:
         std::cout << vandrilo::CompanionHelp();
         return vandrilo::ceSuccess;
+    case TCompanionCommand::caVersion:
+        std::cout << vandrilo::CompanionVersion();
+        return vandrilo::ceSuccess;
     case TCompanionCommand::caUsageError:
         std::cerr << "vandrilo-cli: " << command.Error << "\nUsage: vandrilo-cli [options] PICTURE [OUTPUT]"
                   << " (see vandrilo-cli --help)\n";

@@ -1,5 +1,6 @@
 #include "app/companion_options.h"
 
+#include <vandrilo/version.h>
 #include "base/wide_string.h"
 #include "model/a1_reference.h"
 
@@ -51,6 +52,9 @@ TCompanionCommand ParseCompanionArguments(std::span<const std::string_view> argu
         } else if (argument == "--help" || argument == "-h") {
             command.Action = TCompanionCommand::caHelp;
             return command;
+        } else if (argument == "--version") {
+            command.Action = TCompanionCommand::caVersion;
+            return command;
         } else if (IsOption(argument, "--sheet")) {
             const auto value = OptionValue(argument, "--sheet", arguments, next);
             if (!value) return UsageError("--sheet needs a sheet name");
@@ -84,7 +88,13 @@ std::string_view CompanionHelp()
 Writes an Excel 97-2003 workbook OUTPUT (default "Vandrilo.xls") with one
 sheet that holds PICTURE, its top-left corner at a cell. JPEG and PNG files
 are stored as they are, BMP files as PNG. OUTPUT is replaced only when the
-new workbook has been written completely.
+new workbook has been written completely, and keeps its permissions.
+
+OUTPUT "-" is standard output (messages go to standard error). A symbolic
+link is written through: the file it names is replaced (or created) and the
+link stays. A FIFO or a character device (/dev/null, say) is written to as
+it is. A folder, a read-only file, any other special file and PICTURE
+itself are refused.
 
 Options:
   --sheet NAME   the sheet's name (default "Sheet with image"): at most 31
@@ -92,20 +102,31 @@ Options:
   --cell A1REF   the cell of the picture's top-left corner, A1 to IV65536
                  (default B2); it is also the sheet's selected cell
   --help         show this text
+  --version      show the version
 
 Exit codes:
   0  the workbook was written
   1  an unexpected failure (the message says what)
   2  usage error: unknown option, missing or extra argument, a cell outside
-     A1 to IV65536, a sheet name the workbook refuses
+     A1 to IV65536, a sheet name the workbook refuses, OUTPUT that is
+     PICTURE itself
   3  PICTURE does not exist
   4  PICTURE is of a kind a workbook cannot hold (GIF or an icon, for
-     example; the kind follows the extension)
-  5  PICTURE cannot be read: not a file, cannot be opened, or damaged
-  6  OUTPUT could not be saved; the message gives the result code
+     example)
+  5  PICTURE cannot be read: not a file, cannot be opened (no permission,
+     also on a folder on the way), or damaged
+  6  OUTPUT could not be saved: a folder, read-only, a special file other
+     than a FIFO or character device, no folder to create it in, or a
+     failed write; the message says which
 Whenever the exit code is not 0, nothing is written and OUTPUT stays as it
-was.
+was (a FIFO or device may have taken part of the workbook when a write to
+it failed).
 )";
+}
+
+std::string CompanionVersion()
+{
+    return "vandrilo-cli " VANDRILO_VERSION_STRING "\n";
 }
 
 } // namespace vandrilo

@@ -10,23 +10,26 @@ namespace vandrilo {
 
 // What a vandrilo-cli command line asks for.
 struct TCompanionCommand {
-    enum TAction { caRun, caHelp, caUsageError };
+    enum TAction { caRun, caHelp, caVersion, caUsageError };
 
     TAction Action = caUsageError;
-    // For caRun: the picture, the output (default "Vandrilo.xls"), the sheet
-    // name and the anchor cell.
+    // For caRun: the picture, the output (default "Vandrilo.xls"; "-" is
+    // standard output), the sheet name and the anchor cell.
     TPictureWorkbookOptions Options;
     // For caUsageError: what is wrong, in one line.
     std::string Error;
 };
 
 // Reads the arguments after the program name:
-//   [--help] [--sheet NAME] [--cell A1REF] [--] PICTURE [OUTPUT]
+//   [--help] [--version] [--sheet NAME] [--cell A1REF] [--] PICTURE [OUTPUT]
 // Options also take the form --sheet=NAME; "--" ends the options. Text is
 // UTF-8; paths are taken byte for byte.
 TCompanionCommand ParseCompanionArguments(std::span<const std::string_view> arguments);
 
 // The --help text.
 std::string_view CompanionHelp();
+
+// The --version line: "vandrilo-cli 0.2.0" and a line feed.
+std::string CompanionVersion();
 
 } // namespace vandrilo

@@ -86,7 +86,7 @@ void TSSTWriter::StartRecord()
 void TSSTWriter::CloseRecord()
 {
     FRecord->SetWord(static_cast<uint16_t>(FRecord->DataLength() - 4), 2);
-    Keep(FDataList.Append(std::move(FRecord)));
+    Keep(FDataList.AppendRecord(std::move(FRecord)));
 }
 
 void TSSTWriter::WritePiece(std::u16string_view piece, bool start, size_t fullCount)
@@ -165,7 +165,7 @@ int32_t TSSTWriter::Finish()
         FExtSST.push_back(std::move(FExtSSTItem));
     }
     for (auto& record : FExtSST)
-        Keep(FDataList.Append(std::move(record)));
+        Keep(FDataList.AppendRecord(std::move(record)));
     FExtSST.clear();
     return FResult;
 }

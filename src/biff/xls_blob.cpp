@@ -325,4 +325,15 @@ int32_t TXLSBlob::Write(TStorageStream& stream) const
     return stream.Write(FBuff.data(), FLength) == FLength ? xlsOK : xlsFailed;
 }
 
+bool HoldsWholeRecords(const TXLSBlob& blob)
+{
+    const uint32_t length = blob.DataLength();
+    if (length == 0)
+        return false;
+    uint64_t position = 0;
+    while (position + 4 <= length)
+        position += 4 + uint64_t{blob.GetWord(static_cast<uint32_t>(position) + 2)};
+    return position == length;
+}
+
 } // namespace vandrilo

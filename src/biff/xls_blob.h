@@ -111,7 +111,7 @@ public:
 
     // Writes the used bytes; xlsOK when the stream took all of them, else
     // xlsFailed.
-    int32_t Write(TStorageStream& stream) const;
+    [[nodiscard]] int32_t Write(TStorageStream& stream) const;
 
 private:
     // Makes room for size bytes at position (exact growth) and answers where
@@ -126,5 +126,9 @@ private:
     uint32_t FLength = 0;
     bool FReverse = false;
 };
+
+// Whether the used bytes are one or more BIFF records back to back, each
+// 4-byte header (id, body length) followed by exactly the body it declares.
+bool HoldsWholeRecords(const TXLSBlob& blob);
 
 } // namespace vandrilo

@@ -24,16 +24,24 @@ void TXLSBlobList::AppendBytes(std::span<const uint8_t> bytes)
     }
 }
 
-int32_t TXLSBlobList::Append(std::unique_ptr<TXLSBlob> buffer)
+void TXLSBlobList::Append(std::unique_ptr<TXLSBlob> buffer)
 {
     if (buffer)
         AppendBytes(buffer->Bytes());
-    return xlsOK;
 }
 
-int32_t TXLSBlobList::Append(const TXLSBlob& buffer)
+void TXLSBlobList::Append(const TXLSBlob& buffer) { AppendBytes(buffer.Bytes()); }
+
+int32_t TXLSBlobList::AppendRecord(std::unique_ptr<TXLSBlob> records)
 {
-    AppendBytes(buffer.Bytes());
+    return records ? AppendRecord(*records) : xlsOK;
+}
+
+int32_t TXLSBlobList::AppendRecord(const TXLSBlob& records)
+{
+    if (!HoldsWholeRecords(records))
+        return xlsFailed;
+    AppendBytes(records.Bytes());
     return xlsOK;
 }
 
@@ -94,7 +102,7 @@ std::unique_ptr<TXLSBlob> TXLSBlobList::GetData(uint32_t start, uint32_t length)
     auto data = std::make_unique<TXLSBlob>(length);
     if (data->BuffSize() != length)
         return nullptr;
-    CopyData(start, length, *data);
+    CopyHeld(start, length, *data);
     return data;
 }
 
@@ -102,6 +110,12 @@ int32_t TXLSBlobList::CopyData(uint32_t start, uint32_t length, TXLSBlob& destin
 {
     if (!Holds(start, length))
         return xlsFailed;
+    CopyHeld(start, length, destination);
+    return xlsOK;
+}
+
+void TXLSBlobList::CopyHeld(uint32_t start, uint32_t length, TXLSBlob& destination) const
+{
     uint64_t pageStart = 0;
     uint32_t done = 0;
     for (const auto& page : FPages) {
@@ -118,7 +132,6 @@ int32_t TXLSBlobList::CopyData(uint32_t start, uint32_t length, TXLSBlob& destin
         }
         pageStart = pageEnd;
     }
-    return xlsOK;
 }
 
 int32_t TXLSBlobList::GetWideString(uint32_t start, uint32_t length, uint32_t& size,
@@ -133,7 +146,7 @@ int32_t TXLSBlobList::GetWideString(uint32_t start, uint32_t length, uint32_t& s
         return xlsFailed; // before a buffer of a lying length is made
     const auto bytes = static_cast<uint32_t>(byteCount);
     TXLSBlob characters(bytes);
-    CopyData(start + 1, bytes, characters);
+    CopyHeld(start + 1, bytes, characters);
     if (wide) {
         text = characters.GetWideStringWithZero(0, bytes);
     } else {

@@ -27,11 +27,17 @@ public:
     TXLSBlobList(const TXLSBlobList&) = delete;
     TXLSBlobList& operator=(const TXLSBlobList&) = delete;
 
-    // Copies the record's used bytes into the pages and frees the record.
-    // A missing record adds nothing. Answers xlsOK.
-    int32_t Append(std::unique_ptr<TXLSBlob> buffer);
-    // Copies the record's used bytes into the pages; the caller keeps it.
-    int32_t Append(const TXLSBlob& buffer);
+    // Copies the buffer's used bytes into the pages and frees the buffer.
+    // A missing buffer adds nothing. The bytes are taken as they are.
+    void Append(std::unique_ptr<TXLSBlob> buffer);
+    // Copies the buffer's used bytes into the pages; the caller keeps it.
+    void Append(const TXLSBlob& buffer);
+    // Appends a buffer of whole BIFF records (one record, or a record and
+    // its CONTINUE records). xlsFailed, appending nothing, when a record's
+    // declared body length is not what the buffer holds: a record is never
+    // written broken. A missing buffer adds nothing and answers xlsOK.
+    [[nodiscard]] int32_t AppendRecord(std::unique_ptr<TXLSBlob> records);
+    [[nodiscard]] int32_t AppendRecord(const TXLSBlob& records);
     // Appends the bytes of every page of other; other keeps its pages.
     void AppendList(const TXLSBlobList& other);
 
@@ -48,7 +54,7 @@ public:
 
     // Writes the pages in order; stops at and answers the first result other
     // than xlsOK.
-    int32_t Write(TStorageStream& stream) const;
+    [[nodiscard]] int32_t Write(TStorageStream& stream) const;
 
     // A new buffer holding bytes start .. start + length - 1 of the stream;
     // nullptr when that range is not all inside the stream.
@@ -56,12 +62,12 @@ public:
     // Appends bytes start .. start + length - 1 of the stream to destination
     // (which grows as needed); xlsFailed, copying nothing, when that range is
     // not all inside the stream.
-    int32_t CopyData(uint32_t start, uint32_t length, TXLSBlob& destination) const;
+    [[nodiscard]] int32_t CopyData(uint32_t start, uint32_t length, TXLSBlob& destination) const;
     // Reads a BIFF string body at start: an option byte (1 = UTF-16, else
     // 8-bit characters), then length characters. size receives the bytes
     // consumed, option byte included. xlsFailed when the string does not lie
     // inside the stream.
-    int32_t GetWideString(uint32_t start, uint32_t length, uint32_t& size,
+    [[nodiscard]] int32_t GetWideString(uint32_t start, uint32_t length, uint32_t& size,
                           std::u16string& text) const;
 
     // Bytes appended in all.
@@ -71,6 +77,8 @@ private:
     void AppendBytes(std::span<const uint8_t> bytes);
     // Whether bytes start .. start + length - 1 are all in the stream.
     bool Holds(uint32_t start, uint32_t length) const;
+    // CopyData for a range known to be held.
+    void CopyHeld(uint32_t start, uint32_t length, TXLSBlob& destination) const;
 
     std::vector<std::unique_ptr<TXLSBlob>> FPages;
     uint32_t FTotalSize = 0;

@@ -3,8 +3,10 @@
 #include "cfb/output_target.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -57,6 +59,16 @@ fs::path WithFreshName(const fs::path& target, const std::function<bool(const fs
     return {};
 }
 
+// Creates a new file under a hidden name beside target; answers the name
+// and sets fd, or answers an empty path with fd at -1.
+fs::path CreateHidden(const fs::path& target, mode_t mode, int& fd)
+{
+    return WithFreshName(target, [&fd, mode](const fs::path& name) {
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        return fd >= 0;
+    });
+}
+
 // The errors by which open() says the file system has no unnamed files.
 bool UnnamedFilesUnsupported(int error)
 {
@@ -73,6 +85,43 @@ bool TakeOverOwnerAndMode(int fd, const struct stat& info)
     return ::fchmod(fd, info.st_mode & 0777) == 0;
 }
 
+// A FIFO whose reader has gone answers a write with EPIPE and SIGPIPE, and
+// the signal would end the whole program. While a stream is written the
+// signal is blocked in this thread, and one that the writes raised is taken
+// back before the previous mask returns; one pending before stays pending.
+class TPipeSignalBlock {
+public:
+    TPipeSignalBlock()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        wasPending_ = IsPending();
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    ~TPipeSignalBlock()
+    {
+        const int error = errno;
+        const timespec now{};
+        if (!wasPending_ && IsPending())
+            sigtimedwait(&pipe_, nullptr, &now);
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        errno = error;
+    }
+    TPipeSignalBlock(const TPipeSignalBlock&) = delete;
+    TPipeSignalBlock& operator=(const TPipeSignalBlock&) = delete;
+
+private:
+    static bool IsPending()
+    {
+        sigset_t pending;
+        return sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+
+    sigset_t pipe_;
+    sigset_t previous_;
+    bool wasPending_;
+};
+
 // Makes the rename itself durable. The new file is already in place when
 // this runs, so a failure here does not undo the save.
 void SyncDirectory(const fs::path& directory)
@@ -86,15 +135,17 @@ void SyncDirectory(const fs::path& directory)
 
 } // namespace
 
-std::unique_ptr<TReplacingFile> TReplacingFile::Create(const fs::path& path, TFileWriter writer)
+std::unique_ptr<TReplacingFile> TReplacingFile::Create(const fs::path& path, TFileWriter writer,
+                                                       TNewFile newFile)
 {
     const TOutputTarget target = ResolveOutputTarget(path);
     if (!target.Writable()) {
         errno = target.RefusalError();
         return nullptr;
     }
-    std::unique_ptr<TReplacingFile> file =
-        target.Kind == TOutputTarget::otStream ? OpenStream(target) : OpenReplacement(target);
+    std::unique_ptr<TReplacingFile> file = target.Kind == TOutputTarget::otStream
+                                               ? OpenStream(target)
+                                               : OpenReplacement(target, newFile);
     if (file)
         file->writer_ = writer ? std::move(writer) : TFileWriter(::write);
     return file;
@@ -108,26 +159,24 @@ std::unique_ptr<TReplacingFile> TReplacingFile::OpenStream(const TOutputTarget& 
     return std::unique_ptr<TReplacingFile>(new TReplacingFile(TMode::Stream, target.Path, {}, fd));
 }
 
-std::unique_ptr<TReplacingFile> TReplacingFile::OpenReplacement(const TOutputTarget& target)
+// The new file has no name where the file system allows it; elsewhere, or
+// when asked, it is created under a hidden name beside the target.
+std::unique_ptr<TReplacingFile> TReplacingFile::OpenReplacement(const TOutputTarget& target,
+                                                                TNewFile newFile)
 {
     const bool replacing = target.Kind == TOutputTarget::otRegularFile;
     const mode_t mode = replacing ? target.Info.st_mode & 0777 : 0666;
-    TMode kind = TMode::Unnamed;
-    fs::path temporary;
-    int fd = ::open(DirectoryOf(target.Path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd < 0) {
-        if (!UnnamedFilesUnsupported(errno))
-            return nullptr;
-        kind = TMode::Named;
-        temporary = WithFreshName(target.Path, [&fd, mode](const fs::path& name) {
-            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            return fd >= 0;
-        });
-        if (temporary.empty())
-            return nullptr;
-    }
-    auto file =
-        std::unique_ptr<TReplacingFile>(new TReplacingFile(kind, target.Path, temporary, fd));
+    const bool hiddenOnly = newFile == TNewFile::Hidden;
+    int fd = hiddenOnly
+                 ? -1
+                 : ::open(DirectoryOf(target.Path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    fs::path hidden;
+    if (fd < 0 && (hiddenOnly || UnnamedFilesUnsupported(errno)))
+        hidden = CreateHidden(target.Path, mode, fd);
+    if (fd < 0)
+        return nullptr;
+    const TMode kind = hidden.empty() ? TMode::Unnamed : TMode::Named;
+    auto file = std::unique_ptr<TReplacingFile>(new TReplacingFile(kind, target.Path, hidden, fd));
     if (replacing && !TakeOverOwnerAndMode(fd, target.Info))
         return nullptr;
     return file;
@@ -168,6 +217,9 @@ bool TReplacingFile::Flush()
 
 bool TReplacingFile::WriteAll(const uint8_t* data, size_t count)
 {
+    std::optional<TPipeSignalBlock> pipeSignal;
+    if (mode_ == TMode::Stream)
+        pipeSignal.emplace();
     while (count > 0 && !failed_) {
         const ssize_t written = writer_(fd_, data, count);
         if (written < 0 && errno == EINTR)

@@ -33,16 +33,23 @@ using TFileWriter = std::function<ssize_t(int fd, const void* data, size_t count
 // or destroying the object without Finish leaves no trace.
 //
 // A FIFO or a character device is opened and written straight through; a
-// failure there cannot be undone, and Finish only flushes.
+// failure there cannot be undone, and Finish only flushes. A FIFO whose
+// reader has gone fails the save (EPIPE) without SIGPIPE ending the program.
 class TReplacingFile final : public TByteSink {
 public:
+    // How the new file of a replacement is made: without a name where the
+    // file system allows, or (for tests of file systems without unnamed
+    // files) always under its hidden name.
+    enum class TNewFile { UnnamedWhereSupported, Hidden };
+
     // Answers nullptr, with errno set, when path cannot be written: EISDIR
     // for a directory, EACCES for a read-only file, ENXIO for a block
     // device or a socket, or why nothing could be created beside the target
     // (missing or read-only directory) or the stream could not be opened.
     // Opening a FIFO waits for its reader.
-    static std::unique_ptr<TReplacingFile> Create(const std::filesystem::path& path,
-                                                  TFileWriter writer);
+    static std::unique_ptr<TReplacingFile>
+    Create(const std::filesystem::path& path, TFileWriter writer,
+           TNewFile newFile = TNewFile::UnnamedWhereSupported);
     ~TReplacingFile() override;
     TReplacingFile(const TReplacingFile&) = delete;
     TReplacingFile& operator=(const TReplacingFile&) = delete;
@@ -59,7 +66,8 @@ private:
     TReplacingFile(TMode mode, std::filesystem::path target, std::filesystem::path temporary,
                    int fd);
     static std::unique_ptr<TReplacingFile> OpenStream(const TOutputTarget& target);
-    static std::unique_ptr<TReplacingFile> OpenReplacement(const TOutputTarget& target);
+    static std::unique_ptr<TReplacingFile> OpenReplacement(const TOutputTarget& target,
+                                                           TNewFile newFile);
     bool WriteAll(const uint8_t* data, size_t count);
     bool Flush();
     bool Complete();

@@ -97,11 +97,11 @@ void TMSOShapePictureFrame::InitAnchor(uint16_t Row, uint16_t Col)
 
 int32_t TMSOShapePictureFrame::Store(TMsoDrawingWriter& Writer)
 {
-    const int32_t result = TMsoShapeContainer::Store(Writer);
-    Writer.Close();
+    int32_t result = TMsoShapeContainer::Store(Writer);
+    if (result == xlsOK) result = Writer.Close();
+    if (result != xlsOK) return result;
     WriteObj(Writer.Data());
-    Writer.Close();
-    return result;
+    return Writer.Close();
 }
 
 void TMSOShapePictureFrame::WriteObj(TXLSBlob& Data) const

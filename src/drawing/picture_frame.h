@@ -59,7 +59,7 @@ public:
     uint32_t Size() const;
     // Appends the SpContainer to the open MSODRAWING record (starting one
     // when none is open). Answers 1.
-    virtual int32_t Store(TMsoDrawingWriter& Writer);
+    [[nodiscard]] virtual int32_t Store(TMsoDrawingWriter& Writer);
 
     // Replaces the anchor's second corner by where a shape of this size
     // ends, asked of the sheet; the first corner never moves. Without a
@@ -116,7 +116,7 @@ public:
     void InitAnchor(uint16_t Row, uint16_t Col);
 
     // The SpContainer in its own MSODRAWING record, then the OBJ record.
-    int32_t Store(TMsoDrawingWriter& Writer) override;
+    [[nodiscard]] int32_t Store(TMsoDrawingWriter& Writer) override;
 
 private:
     void WriteObj(TXLSBlob& Data) const;

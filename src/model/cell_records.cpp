@@ -1,15 +1,16 @@
 // The sheet's body: ROW records, cell records and DBCELL records in blocks
 // of 32 rows, written in one pass over the cell storage in row and column
 // order. Runs of RK numbers and of blanks become MULRK and MULBLANK records.
+#include "model/sheet_writer.h"
+
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
-#include "base/wide_string.h"
+#include <vandrilo/xls_error.h>
+#include "base/code_page.h"
 #include "biff/biff_record.h"
-#include "biff/db_cell.h"
 #include "biff/record_ids.h"
 #include "biff/rk_number.h"
 #include "biff/string_table.h"
-#include "biff/xls_blob_list.h"
 #include "formats/format_list.h"
 #include "formats/num_format_list.h"
 #include "model/cell_heap.h"
@@ -25,17 +26,21 @@ namespace {
 // Serial number of 1 January 1904 in the 1900 date system.
 constexpr double k1904Offset = 1462;
 
-// Builds the body of one sheet into its FDataBody.
+// Builds the body of one sheet into its writer's body list. The first
+// failure stops the appending and is what Run answers.
 class BodyWriter {
 public:
-    explicit BodyWriter(IXLSWorksheet& sheet)
-        : FSheet(sheet), FBody(*sheet.FDataBody), FFormats(sheet.Workbook()->_XFList()),
-          FStrings(sheet.Workbook()->_SST()), FRows(sheet._RowInfo()), FCells(sheet._Cells()),
-          FBiff5(sheet.Workbook()->FileFormat() == 1), F1904(sheet.Workbook()->Date1904())
+    explicit BodyWriter(TSheetWriter& writer)
+        : FWriter(writer), FBody(writer.Body()),
+          FFormats(writer.Sheet().Workbook()->_XFList()),
+          FStrings(writer.Sheet().Workbook()->_SST()), FRows(writer.Sheet()._RowInfo()),
+          FCells(writer.Sheet()._Cells()), FBiff5(writer.Version().Biff5()),
+          F1904(writer.Sheet().Workbook()->Date1904()),
+          FCodePage(writer.Sheet().Workbook()->CodePage())
     {
     }
 
-    void Run()
+    [[nodiscard]] int32_t Run()
     {
         const bool anyRow = FRows.RowCount() > 0;
         const int32_t min = anyRow ? FRows.MinRow() : 0;
@@ -54,17 +59,22 @@ public:
             }
             if (r == max || (r - min) % 32 == 31) {
                 block->FinalRowBlock(r, Size());
-                FSheet.FDBCellIndex->RegisterRowBlock(block->BookmarkFirstRow(),
-                                                      block->BookmarkLastRow(), Size());
+                FWriter.CellIndex().RegisterRowBlock(block->BookmarkFirstRow(),
+                                                     block->BookmarkLastRow(), Size());
                 Add(block->GetData());
                 block.reset();
             }
         }
+        return FResult;
     }
 
 private:
     uint32_t Size() const { return FBody.TotalSize(); }
-    void Add(std::unique_ptr<TXLSBlob> record) { FSheet.AddRecord(std::move(record), FBody); }
+    void Add(std::unique_ptr<TXLSBlob> record)
+    {
+        if (FResult == xlsOK)
+            FResult = AddRecord(FBody, std::move(record), FWriter.Version().Limit);
+    }
     uint16_t XF(int32_t formatIndex) const
     {
         return static_cast<uint16_t>(FFormats.XFSaveIndex(formatIndex));
@@ -165,7 +175,9 @@ private:
         }
     }
 
-    // Dates of a 1904 workbook count from 1 January 1904.
+    // Dates of a 1904 workbook count from 1 January 1904: the shift is the
+    // whole conversion. Times of day, durations and dates before 1904 come
+    // out negative and keep their fraction, so a time still shows its time.
     double NumberToWrite(const TXLSCellRef& cell) const
     {
         const double value = cell.DoubleValue();
@@ -173,11 +185,16 @@ private:
         const bool isDate =
             cell.ValueType() == xlDateTime ||
             FFormats.Formats().IsDateFormat(FFormats.GetNumFormatIndex(cell.XFIndex()));
-        if (!isDate) return value;
-        return value < k1904Offset ? 0 : value - k1904Offset;
+        return isDate ? value - k1904Offset : value;
     }
 
-    bool Dimension(int32_t row, int32_t col) { return FSheet.UpdateDimensions(row, col) == 1; }
+    // Counts a cell into DIMENSIONS; a cell outside the sheet fails the save.
+    bool Dimension(int32_t row, int32_t col)
+    {
+        if (FWriter.Dimensions().Update(row, col)) return true;
+        FResult = xlsFailed;
+        return false;
+    }
 
     void WriteNumber(int32_t row, int32_t col, int32_t format, double value)
     {
@@ -234,7 +251,7 @@ private:
             if (value[i] == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') continue;
             text.push_back(value[i] == u'\n' ? u'\r' : value[i]);
         }
-        const std::string narrow = ToSystemCodePage(text, 255);
+        const std::string narrow = ToCodePage(text, 255, FCodePage);
         auto record = NewRecord(rt::Label, static_cast<uint16_t>(8 + narrow.size()));
         record->AddWord(static_cast<uint16_t>(row));
         record->AddWord(static_cast<uint16_t>(col));
@@ -299,7 +316,8 @@ private:
                 Add(std::move(record));
             }
         } else {
-            for (int32_t k = 0; k < count; ++k) Dimension(row, first + k);
+            for (int32_t k = 0; k < count; ++k)
+                if (!Dimension(row, first + k)) break;
             auto record = NewRecord(rt::MulRK, static_cast<uint16_t>(6 + 6 * count));
             record->AddWord(static_cast<uint16_t>(row));
             record->AddWord(static_cast<uint16_t>(first));
@@ -321,7 +339,8 @@ private:
         if (count == 1) {
             if (FBlanks[0] != 0) WriteBlank(row, first, FBlanks[0]);
         } else {
-            for (int32_t k = 0; k < count; ++k) Dimension(row, first + k);
+            for (int32_t k = 0; k < count; ++k)
+                if (!Dimension(row, first + k)) break;
             auto record = NewRecord(rt::MulBlank, static_cast<uint16_t>(6 + 2 * count));
             record->AddWord(static_cast<uint16_t>(row));
             record->AddWord(static_cast<uint16_t>(first));
@@ -337,7 +356,7 @@ private:
         uint32_t rk;
     };
 
-    IXLSWorksheet& FSheet;
+    TSheetWriter& FWriter;
     TXLSBlobList& FBody;
     const TlxFormatList& FFormats;
     const TXLSStringTable* FStrings;
@@ -345,16 +364,18 @@ private:
     const TXLSCellHeap& FCells;
     bool FBiff5;
     bool F1904;
+    uint16_t FCodePage; // of BIFF5 labels
     // The open runs; a row holds at most 256 cells, so these stay small and
     // keep their capacity across rows.
     std::vector<RKEntry> FNumbers;
     int32_t FNumberRow = 0, FNumberFirstCol = 0;
     std::vector<uint16_t> FBlanks;
     int32_t FBlankRow = 0, FBlankFirstCol = 0;
+    int32_t FResult = xlsOK;
 };
 
 } // namespace
 
-void IXLSWorksheet::StoreCells() { BodyWriter(*this).Run(); }
+int32_t TSheetWriter::StoreCells() { return BodyWriter(*this).Run(); }
 
 } // namespace vandrilo

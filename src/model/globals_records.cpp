@@ -1,162 +1,188 @@
 // The workbook-globals substream: BOF, the workbook settings, the
 // formatting tables, the palette, the shared strings and the BOUNDSHEET
-// records in DataList; the external references, names, drawing group and
-// EOF in DataList2.
+// records in the first list; the external references, names, drawing group
+// and EOF in the second.
+#include "model/workbook_writer.h"
+
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
 #include <vandrilo/worksheets.h>
 #include <vandrilo/xls_error.h>
+#include "base/code_page.h"
 #include "base/wide_string.h"
 #include "biff/biff_record.h"
 #include "biff/extern_sheet.h"
 #include "biff/names.h"
 #include "biff/record_ids.h"
 #include "biff/string_table.h"
-#include "biff/xls_blob_list.h"
 #include "drawing/drawing_group.h"
 #include "formats/format_list.h"
+#include "model/sheet_writer.h"
 
 namespace vandrilo {
 
-namespace {
-
-} // namespace
-
-int32_t TXLSWorkbook::StoreGlobals()
+int32_t TWorkbookWriter::StoreGlobals()
 {
-    const bool biff5 = FFileFormat == xlExcel5;
-    TXLSBlobList& list = *DataList;
-    int32_t result = xlsOK;
-    const auto add = [&](std::unique_ptr<TXLSBlob> record) {
-        if (result == xlsOK && record) result = AddRecord(list, std::move(record));
-    };
-
-    add(BofRecord(rt::BofGlobals));
-    add(WordRecord(rt::CodePage, biff5 ? FCodePage : 1200));
-    if (FFileFormat == xlExcel97) add(WordRecord(rt::DSF, 0));
-    if (biff5) {
+    TRecordChain chain(FDataList, FVersion.Limit);
+    chain.Add(BofRecord(FVersion, rt::BofGlobals));
+    chain.Add(WordRecord(rt::CodePage, FVersion.Biff5() ? FBook.CodePage() : 1200));
+    if (FVersion.Biff8())
+        chain.Add(WordRecord(rt::DSF, 0));
+    if (FVersion.Biff5()) {
         // BIFF5 names its sheets for formulas right here.
-        if (result == xlsOK)
-            result = StoreBiff5ExternSheets(
-                0, [&](std::unique_ptr<TXLSBlob> r) { return AddRecord(list, std::move(r)); });
-        if (result == xlsOK) result = StoreNames(list);
+        chain.Then([&] { return StoreBiff5ExternSheets(0, FDataList); });
+        chain.Then([&] { return StoreNames(FDataList); });
     }
-    {
-        const IXLSWorksheet* active = FWorkSheets->ActiveSheet();
-        auto record = NewRecord(rt::Window1, 18);
-        record->AddWord(0);
-        record->AddWord(0);
-        record->AddWord(0x25BC);
-        record->AddWord(0x1572);
-        record->AddWord(0x0038);
-        record->AddWord(static_cast<uint16_t>(active ? active->Index() - 1 : 0));
-        record->AddWord(static_cast<uint16_t>(FFirstSheet));
-        record->AddWord(static_cast<uint16_t>(FSelected));
-        record->AddWord(0x0258);
-        add(std::move(record));
+    AddWindow(chain);
+    AddWorkbookSettings(chain);
+    AddFormats(chain);
+    if (FVersion.Biff8())
+        AddBiff8Tables(chain);
+    chain.Then([&] { return StoreLinks(); });
+    return chain.Result();
+}
+
+void TWorkbookWriter::AddWindow(TRecordChain& chain) const
+{
+    const IXLSWorkSheets& sheets = FBook.WorkSheets();
+    const IXLSWorksheet* active = sheets.ActiveSheet();
+    uint16_t selected = 0;
+    for (int32_t k = 1; k <= sheets.Count(); ++k)
+        if (sheets.Get(k)->Selected())
+            ++selected;
+    auto record = NewRecord(rt::Window1, 18);
+    record->AddWord(0);
+    record->AddWord(0);
+    record->AddWord(0x25BC);
+    record->AddWord(0x1572);
+    record->AddWord(0x0038);
+    record->AddWord(static_cast<uint16_t>(active ? active->Index() - 1 : 0));
+    record->AddWord(static_cast<uint16_t>(FBook.FirstSheet()));
+    record->AddWord(selected);
+    record->AddWord(0x0258);
+    chain.Add(std::move(record));
+}
+
+// BACKUP through BOOKBOOL: the workbook's settings and its protection.
+void TWorkbookWriter::AddWorkbookSettings(TRecordChain& chain) const
+{
+    chain.Add(WordRecord(rt::Backup, 0));
+    chain.Add(WordRecord(rt::DateMode, FBook.Date1904() ? 1 : 0));
+    chain.Add(WordRecord(rt::Precision, 1));
+    chain.Add(WordRecord(rt::RefMode, static_cast<uint16_t>(FBook.ReferenceStyle())));
+    if (FVersion.Biff8())
+        chain.Add(WordRecord(rt::FnGroupCount, 14));
+    const TXLSProtect& protect = FBook._Protect();
+    if (protect.FProtected) {
+        chain.Add(WordRecord(rt::Protect, 1));
+        chain.Add(WordRecord(rt::Password, protect.FEncodedPassword));
     }
-    add(WordRecord(rt::Backup, 0));
-    add(WordRecord(rt::DateMode, F1904 ? 1 : 0));
-    add(WordRecord(rt::Precision, 1));
-    add(WordRecord(rt::RefMode, static_cast<uint16_t>(FReferenceStyle)));
-    if (FFileFormat == xlExcel97) add(WordRecord(rt::FnGroupCount, 14));
-    if (FProtect.FProtected) {
-        add(WordRecord(rt::Protect, 1));
-        add(WordRecord(rt::Password, FProtect.FEncodedPassword));
-    }
-    add(WordRecord(rt::BookBool, 0));
-    // The formatting tables; indexes that yield no record are skipped.
-    const TXLSFontList& fonts = FXFList->Fonts();
-    for (int32_t k = 0; k < fonts.ReferredCount(); ++k) add(fonts.GetFont(k, FFileFormat));
-    const TXLSNumFormatList& numFormats = FXFList->Formats();
+    chain.Add(WordRecord(rt::BookBool, 0));
+}
+
+// The formatting tables and the palette; indexes that yield no record are
+// skipped.
+void TWorkbookWriter::AddFormats(TRecordChain& chain) const
+{
+    const int32_t format = FVersion.FileFormat;
+    const uint16_t codePage = FBook.CodePage();
+    const TlxFormatList& formats = FBook._XFList();
+    const TXLSFontList& fonts = formats.Fonts();
+    for (int32_t k = 0; k < fonts.ReferredCount(); ++k)
+        chain.Add(fonts.GetFont(k, format, codePage));
+    const TXLSNumFormatList& numFormats = formats.Formats();
     for (int32_t k = 0; k < numFormats.ListSize(); ++k)
-        add(numFormats.GetNumFormatBlob(k, FFileFormat));
-    for (int32_t k = 0; k < FXFList->ReferredCount(); ++k) add(FXFList->GetXFBlob(k, FFileFormat));
-    const TXLSStyles& styles = FXFList->Styles();
-    for (int32_t k = 0; k < styles.ListSize(); ++k) add(styles.GetStyleBlob(k, FFileFormat));
-    {
-        auto record = NewRecord(rt::Palette, 226);
-        record->AddWord(56);
-        for (size_t entry = 8; entry < FPalette.size(); ++entry)
-            for (const uint8_t byte : FPalette[entry]) record->AddByte(byte);
-        add(std::move(record));
-    }
-    if (FFileFormat == xlExcel97) {
-        auto country = NewRecord(rt::Country, 4);
-        country->AddWord(1);
-        country->AddWord(1);
-        add(std::move(country));
-        auto recalc = NewRecord(rt::RecalcId, 8);
-        recalc->AddLong(0x000001C1);
-        recalc->AddLong(0x00FFFFFF);
-        add(std::move(recalc));
-        if (result == xlsOK) {
-            const uint32_t before = list.TotalSize();
-            result = FSST->AddSSTData(list, FDataSize);
-            FDataSize += list.TotalSize() - before;
-        }
-    }
-
-    // DataList2: external references, names, the drawing group and EOF.
-    TXLSBlobList& list2 = *DataList2;
-    if (!biff5 && result == xlsOK) {
-        FDataSize += FExtern->SupBook().Store(list2, FWorkSheets->Count());
-        result = FExtern->StoreExternSheet(
-            [&](std::unique_ptr<TXLSBlob> r) { return AddRecord(list2, std::move(r)); });
-        if (result == xlsOK) result = StoreNames(list2);
-    }
-    if (result == xlsOK && FFileFormat >= xlExcel97) result = StoreDrawingGroup(list2);
-    if (result == xlsOK) result = AddRecord(list2, NewRecord(rt::Eof, 0));
-    return result;
+        chain.Add(numFormats.GetNumFormatBlob(k, format, codePage));
+    for (int32_t k = 0; k < formats.ReferredCount(); ++k)
+        chain.Add(formats.GetXFBlob(k, format));
+    const TXLSStyles& styles = formats.Styles();
+    for (int32_t k = 0; k < styles.ListSize(); ++k)
+        chain.Add(styles.GetStyleBlob(k, format, codePage));
+    const TPalette& palette = FBook.Colors();
+    auto record = NewRecord(rt::Palette, 226);
+    record->AddWord(56);
+    for (size_t entry = 8; entry < palette.size(); ++entry)
+        for (const uint8_t byte : palette[entry])
+            record->AddByte(byte);
+    chain.Add(std::move(record));
 }
 
-std::unique_ptr<TXLSBlob> TXLSWorkbook::BofRecord(uint16_t substreamType) const
+// COUNTRY, RECALCID and the shared strings. The SST's EXTSST holds
+// absolute stream positions, so it learns where it starts.
+void TWorkbookWriter::AddBiff8Tables(TRecordChain& chain) const
 {
-    const bool biff5 = FFileFormat == xlExcel5;
-    auto record = NewRecord(rt::BOF, biff5 ? 8 : 16);
-    record->AddWord(FBiffVersion);
-    record->AddWord(substreamType);
-    record->AddWord(biff5 ? 0x096C : 0x18AF);
-    record->AddWord(biff5 ? 0x07C9 : 0x07CD);
-    if (!biff5) {
-        record->AddLong(0x000080C9);
-        record->AddLong(0x00000106);
-    }
-    return record;
+    auto country = NewRecord(rt::Country, 4);
+    country->AddWord(1);
+    country->AddWord(1);
+    chain.Add(std::move(country));
+    auto recalc = NewRecord(rt::RecalcId, 8);
+    recalc->AddLong(0x000001C1);
+    recalc->AddLong(0x00FFFFFF);
+    chain.Add(std::move(recalc));
+    TXLSBlobList& list = chain.List();
+    chain.Then([&] { return FBook._SST()->AddSSTData(list, list.TotalSize()); });
 }
 
-int32_t TXLSWorkbook::StoreBiff5ExternSheets(
-    int32_t selfPosition, const std::function<int32_t(std::unique_ptr<TXLSBlob>)>& add) const
+// The second list: external references and names (BIFF8), the drawing
+// group and EOF.
+int32_t TWorkbookWriter::StoreLinks()
 {
-    int32_t result =
-        add(WordRecord(rt::ExternCount, static_cast<uint16_t>(FWorkSheets->Count() + 1)));
-    for (int32_t k = 1; result == xlsOK && k <= FWorkSheets->Count(); ++k) {
+    TRecordChain chain(FDataList2, FVersion.Limit);
+    if (FVersion.Biff8()) {
+        TlxExternSheetSheet& links = FBook._Extern();
+        links.SupBook().Store(FDataList2, FBook.WorkSheets().Count());
+        chain.Then([&] {
+            return links.StoreExternSheet([&](std::unique_ptr<TXLSBlob> record) {
+                return AddRecord(FDataList2, std::move(record), FVersion.Limit);
+            });
+        });
+        chain.Then([&] { return StoreNames(FDataList2); });
+        chain.Then([&] {
+            return FBook._DrawingGroup().Store(
+                [&](std::unique_ptr<TXLSBlob> record) {
+                    return AddRecord(FDataList2, std::move(record), FVersion.Limit);
+                },
+                FVersion.Limit);
+        });
+    }
+    chain.Add(NewRecord(rt::Eof, 0));
+    return chain.Result();
+}
+
+int32_t TWorkbookWriter::StoreBiff5ExternSheets(int32_t selfPosition, TXLSBlobList& list) const
+{
+    const IXLSWorkSheets& sheets = FBook.WorkSheets();
+    const uint16_t codePage = FBook.CodePage();
+    TRecordChain chain(list, FVersion.Limit);
+    chain.Add(WordRecord(rt::ExternCount, static_cast<uint16_t>(sheets.Count() + 1)));
+    for (int32_t k = 1; k <= sheets.Count(); ++k) {
         if (k == selfPosition) {
             auto record = NewRecord(rt::ExternSheet, 2);
             record->AddByte(1);
             record->AddByte(2);
-            result = add(std::move(record));
+            chain.Add(std::move(record));
             continue;
         }
-        const std::string name = ToSystemCodePage(FWorkSheets->Get(k)->Name(), 255);
+        const std::string name = ToCodePage(sheets.Get(k)->Name(), 255, codePage);
         auto record = NewRecord(rt::ExternSheet, static_cast<uint16_t>(2 + name.size()));
         record->AddByte(static_cast<uint8_t>(name.size()));
         record->AddByte(3);
         record->AddString(name);
-        result = add(std::move(record));
+        chain.Add(std::move(record));
     }
-    if (result != xlsOK) return result;
     auto self = NewRecord(rt::ExternSheet, 2);
     self->AddByte(1);
     self->AddByte(4);
-    return add(std::move(self));
+    chain.Add(std::move(self));
+    return chain.Result();
 }
 
-int32_t TXLSWorkbook::StoreNames(TXLSBlobList& list)
+int32_t TWorkbookWriter::StoreNames(TXLSBlobList& list) const
 {
+    const IXLSWorkSheets& worksheets = FBook.WorkSheets();
     std::vector<TXLSNameSheet> sheets;
-    for (int32_t k = 1; k <= FWorkSheets->Count(); ++k) {
-        IXLSWorksheet& sheet = *FWorkSheets->Get(k);
+    for (int32_t k = 1; k <= worksheets.Count(); ++k) {
+        const IXLSWorksheet& sheet = *worksheets.Get(k);
         const TXLSPageSetup& setup = *sheet.PageSetup();
         TXLSNameSheet entry;
         entry.SheetID = sheet.SheetID();
@@ -174,48 +200,53 @@ int32_t TXLSWorkbook::StoreNames(TXLSBlobList& list)
         sheets.push_back(std::move(entry));
     }
     return StoreNameRecords(
-        [&](std::unique_ptr<TXLSBlob> record) { return AddRecord(list, std::move(record)); },
-        FFileFormat, *FNames, *FExtern, sheets);
+        [&](std::unique_ptr<TXLSBlob> record) {
+            return AddRecord(list, std::move(record), FVersion.Limit);
+        },
+        FVersion.FileFormat, FBook._Names(), FBook._Extern(), sheets, FBook.CodePage());
 }
 
-int32_t TXLSWorkbook::StoreBoundSheets()
+// One BOUNDSHEET per sheet, with the absolute position of its BOF.
+int32_t TWorkbookWriter::StoreBoundSheets()
 {
-    const bool biff5 = FFileFormat == xlExcel5;
-    int32_t result = xlsOK;
-    for (int32_t k = 1; result == xlsOK && k <= FWorkSheets->Count(); ++k) {
-        const IXLSWorksheet& sheet = *FWorkSheets->Get(k);
+    const bool biff5 = FVersion.Biff5();
+    TRecordChain chain(FDataList, FVersion.Limit);
+    for (const auto& writer : FSheets) {
+        const IXLSWorksheet& sheet = writer->Sheet();
         const std::u16string& name = sheet.Name();
+        const auto visible = static_cast<uint8_t>(sheet.Visible().AsInteger());
         std::unique_ptr<TXLSBlob> record;
         if (biff5) {
-            const std::string narrow = ToSystemCodePage(name, 255);
+            const std::string narrow = ToCodePage(name, 255, FBook.CodePage());
             record = NewRecord(rt::BoundSheet, static_cast<uint16_t>(7 + narrow.size()));
-            record->AddLong(sheet.FOffset);
-            record->AddByte(sheet.FVisible);
+            record->AddLong(writer->Offset());
+            record->AddByte(visible);
             record->AddByte(0);
             record->AddByte(static_cast<uint8_t>(narrow.size()));
             record->AddString(narrow);
         } else {
             record = NewRecord(rt::BoundSheet, static_cast<uint16_t>(8 + 2 * name.size()));
-            record->AddLong(sheet.FOffset);
-            record->AddByte(sheet.FVisible);
+            record->AddLong(writer->Offset());
+            record->AddByte(visible);
             record->AddByte(0);
             record->AddByte(static_cast<uint8_t>(name.size()));
             record->AddByte(1);
-            record->AddWideString(name);
+            record->AddWideString(ReadableText(name));
         }
-        result = DataList->Append(std::move(record));
+        chain.Add(std::move(record));
     }
-    return result;
+    return chain.Result();
 }
 
-} // namespace vandrilo
-
-namespace vandrilo {
-
-int32_t TXLSWorkbook::StoreDrawingGroup(TXLSBlobList& list)
+uint32_t TWorkbookWriter::BoundSheetsSize() const
 {
-    return FDrawingGroup->Store(
-        [&](std::unique_ptr<TXLSBlob> record) { return AddRecord(list, std::move(record)); }, FLimit);
+    uint32_t size = 0;
+    const IXLSWorkSheets& sheets = FBook.WorkSheets();
+    for (int32_t k = 1; k <= sheets.Count(); ++k) {
+        const auto length = static_cast<uint32_t>(sheets.Get(k)->Name().size());
+        size += FVersion.Biff5() ? 11 + length : 12 + 2 * length;
+    }
+    return size;
 }
 
 } // namespace vandrilo

@@ -85,11 +85,24 @@ void TXLSRange::SetBounds(int32_t row1, int32_t row2, int32_t col1, int32_t col2
     FLastCol = static_cast<uint8_t>(std::clamp(std::max(col1, col2), 0, kMaxCol));
 }
 
+namespace {
+
+// A 0-based position moved by a 64-bit step, checked against the sheet, so
+// that no argument overflows.
+int32_t MovedIndex(int32_t from, int64_t step, int32_t last)
+{
+    const int64_t moved = int64_t{from} + step;
+    if (moved < 0 || moved > last)
+        throw EXLSError("Invalid row/column index");
+    return static_cast<int32_t>(moved);
+}
+
+} // namespace
+
 IXLSRangeRef TXLSRange::Item(int32_t row, int32_t col)
 {
-    const int32_t r = FFirstRow + row - 1;
-    const int32_t c = FFirstCol + col - 1;
-    if (r < 0 || c < 0 || r > kMaxRow || c > kMaxCol) throw EXLSError("Invalid row/column index");
+    const int32_t r = MovedIndex(FFirstRow, int64_t{row} - 1, kMaxRow);
+    const int32_t c = MovedIndex(FFirstCol, int64_t{col} - 1, kMaxCol);
     return Create(&_WorkSheet(), r, r, c, c);
 }
 
@@ -105,12 +118,11 @@ IXLSRangeRef TXLSRange::EntireColumn()
 
 IXLSRangeRef TXLSRange::GetOffsetRange(int32_t rowOffset, int32_t colOffset)
 {
-    if (!FOffsetRange)
-        FOffsetRange = Create(&_WorkSheet(), FFirstRow, FLastRow, FFirstCol, FLastCol);
-    const int32_t row = FFirstRow + rowOffset;
-    const int32_t col = FFirstCol + colOffset;
-    FOffsetRange->SetBounds(row, row + (FLastRow - FFirstRow), col, col + (FLastCol - FFirstCol));
-    return FOffsetRange;
+    const int32_t row = MovedIndex(FFirstRow, rowOffset, kMaxRow);
+    const int32_t col = MovedIndex(FFirstCol, colOffset, kMaxCol);
+    const int32_t lastRow = MovedIndex(FLastRow, rowOffset, kMaxRow);
+    const int32_t lastCol = MovedIndex(FLastCol, colOffset, kMaxCol);
+    return Create(&_WorkSheet(), row, lastRow, col, lastCol);
 }
 
 void TXLSRange::Select()

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -271,7 +272,12 @@ void ChangeCoded(const TXLSRange& range, TAttributeChange::TSetter set, std::spa
         ChangeRange(range, set, Variant::Integer(*code));
 }
 
-int32_t AsInt(const Variant& value) { return static_cast<int32_t>(value.AsInteger()); }
+// The value as a 32-bit integer, saturated, so that a huge value cannot wrap
+// into a valid one.
+int32_t AsInt(const Variant& value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value.AsInteger(), INT32_MIN, INT32_MAX));
+}
 
 // Colours: the workbook colours 1-56 are palette entries 8-63; 64 and 65
 // (and the font table's automatic colour) are the automatic colours.

@@ -4,17 +4,20 @@
 #include "model/a1_reference.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vandrilo {
 
 void TXLSPanes::SetX(float value)
 {
-    if (value >= 0) FX = value;
+    if (std::isfinite(value) && value >= 0)
+        FX = value;
 }
 
 void TXLSPanes::SetY(float value)
 {
-    if (value >= 0) FY = value;
+    if (std::isfinite(value) && value >= 0)
+        FY = value;
 }
 
 void TXLSPanes::SetRow(int32_t value)
@@ -89,21 +92,27 @@ bool TXLSProtect::UnProtect(std::u16string_view password, bool withPassword)
     return true;
 }
 
-void TXLSOutline::SetSummaryColumn(uint8_t value)
+void TXLSOutline::SetSummaryColumn(int32_t value)
 {
-    if (value <= 1) FSummaryColumn = value;
+    if (value == 0 || value == 1)
+        FSummaryColumn = static_cast<uint8_t>(value);
 }
 
-void TXLSOutline::SetSummaryRow(uint8_t value)
+void TXLSOutline::SetSummaryRow(int32_t value)
 {
-    if (value <= 1) FSummaryRow = value;
+    if (value == 0 || value == 1)
+        FSummaryRow = static_cast<uint8_t>(value);
 }
 
-int32_t TXLSPageBreaks::Add(uint16_t position)
+int32_t TXLSPageBreaks::Add(int32_t position)
 {
+    if (position < 1 || position > FLastPosition)
+        return 0;
     const auto it = std::find(FPositions.begin(), FPositions.end(), position);
     if (it != FPositions.end()) return static_cast<int32_t>(it - FPositions.begin()) + 1;
-    FPositions.push_back(position);
+    if (Count() >= kMaxBreaks)
+        return 0;
+    FPositions.push_back(static_cast<uint16_t>(position));
     return Count();
 }
 

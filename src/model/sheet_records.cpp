@@ -1,30 +1,27 @@
 // The worksheet substream: BOF and INDEX, the sheet settings through
 // DIMENSIONS, the row blocks, the drawing, and the window settings through
-// EOF. The lists are filled body first, because INDEX holds the absolute
-// positions of the body's DBCELL records and can only be built once the
-// header in front of the body is complete.
+// EOF.
+#include "model/sheet_writer.h"
+
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
-#include <vandrilo/worksheets.h>
-#include "base/wide_string.h"
+#include <vandrilo/xls_error.h>
+#include "base/code_page.h"
 #include "biff/biff_record.h"
-#include "biff/db_cell.h"
 #include "biff/record_ids.h"
-#include "biff/record_split.h"
-#include "biff/xls_blob_list.h"
 #include "drawing/sheet_drawing.h"
 #include "formats/format_list.h"
+#include "formats/record_text.h"
 #include "model/a1_reference.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
+#include "model/workbook_writer.h"
 
 #include <cmath>
 
 namespace vandrilo {
 
 namespace {
-
-bool IsBiff5(const TXLSWorkbook& book) { return book.FileFormat() == 1; }
 
 std::unique_ptr<TXLSBlob> DoubleRecord(uint16_t id, double value)
 {
@@ -37,225 +34,233 @@ std::u16string HeaderFooterText(const std::u16string& left, const std::u16string
                                 const std::u16string& right)
 {
     std::u16string text;
-    if (!left.empty()) text += u"&L" + left;
-    if (!center.empty()) text += u"&C" + center;
-    if (!right.empty()) text += u"&R" + right;
+    if (!left.empty())
+        text += u"&L" + left;
+    if (!center.empty())
+        text += u"&C" + center;
+    if (!right.empty())
+        text += u"&R" + right;
     return text;
 }
 
 // HEADER and FOOTER: BIFF8 writes a counted UTF-16 text, BIFF5 a counted
-// 8-bit text. Texts longer than a record allows are cut.
-std::unique_ptr<TXLSBlob> HeaderFooterRecord(uint16_t id, std::u16string text, bool biff5)
+// 8-bit text in the workbook's code page. Texts longer than a record allows
+// are cut.
+std::unique_ptr<TXLSBlob> HeaderFooterRecord(uint16_t id, std::u16string_view text, bool biff5,
+                                             uint16_t codePage)
 {
     if (biff5) {
-        const std::string narrow = ToSystemCodePage(text, 255);
+        const std::string narrow = ToCodePage(text, kMaxRecordText, codePage);
         auto record = NewRecord(id, static_cast<uint16_t>(1 + narrow.size()));
         record->AddByte(static_cast<uint8_t>(narrow.size()));
         record->AddString(narrow);
         return record;
     }
-    if (text.size() > 255) text.resize(255);
-    auto record = NewRecord(id, static_cast<uint16_t>(3 + 2 * text.size()));
-    record->AddWord(static_cast<uint16_t>(text.size()));
+    const std::u16string wide = RecordText(text);
+    auto record = NewRecord(id, static_cast<uint16_t>(3 + 2 * wide.size()));
+    record->AddWord(static_cast<uint16_t>(wide.size()));
     record->AddByte(1);
-    record->AddWideString(text);
+    record->AddWideString(wide);
     return record;
 }
 
 } // namespace
 
-void IXLSWorksheet::BeginSave()
+bool TSheetDimensions::Update(int32_t row, int32_t col)
 {
-    FDataPreHeader = std::make_unique<TXLSBlobList>();
-    FDataHeader = std::make_unique<TXLSBlobList>();
-    FDataBody = std::make_unique<TXLSBlobList>();
-    FDataComment = std::make_unique<TXLSBlobList>();
-    FDataFooter = std::make_unique<TXLSBlobList>();
-    FDataSize = 0;
-}
-
-void IXLSWorksheet::EndSave()
-{
-    FDataPreHeader.reset();
-    FDataHeader.reset();
-    FDataBody.reset();
-    FDataComment.reset();
-    FDataFooter.reset();
-}
-
-int32_t IXLSWorksheet::AddRecord(std::unique_ptr<TXLSBlob> record, TXLSBlobList& list)
-{
-    if (!record) return 1;
-    record = SplitRecord(std::move(record), FWorkbook->Limit());
-    FDataSize += record->DataLength();
-    return list.Append(std::move(record));
-}
-
-void IXLSWorksheet::ResetDimensions()
-{
-    FDimChanged = false;
-    FDimRowMin = FDimRowMax = FDimColMin = FDimColMax = -1;
-}
-
-int32_t IXLSWorksheet::UpdateDimensions(int32_t row, int32_t col)
-{
-    if (row > kMaxRow || col > kMaxCol) return -2;
-    if (!FDimChanged) {
-        FDimRowMin = FDimRowMax = row;
-        FDimColMin = FDimColMax = col;
-        FDimChanged = true;
-        return 1;
+    if (row < 0 || col < 0 || row > kMaxRow || col > kMaxCol)
+        return false;
+    if (!Any) {
+        RowMin = RowMax = row;
+        ColMin = ColMax = col;
+        Any = true;
+        return true;
     }
-    FDimRowMin = std::min(FDimRowMin, row);
-    FDimRowMax = std::max(FDimRowMax, row);
-    FDimColMin = std::min(FDimColMin, col);
-    FDimColMax = std::max(FDimColMax, col);
-    return 1;
+    RowMin = std::min(RowMin, row);
+    RowMax = std::max(RowMax, row);
+    ColMin = std::min(ColMin, col);
+    ColMax = std::max(ColMax, col);
+    return true;
 }
 
-int32_t IXLSWorksheet::StoreSheet()
+TSheetWriter::TSheetWriter(IXLSWorksheet& sheet, const TWorkbookWriter& book)
+    : FSheet(sheet), FBook(book), FVersion(book.Version())
 {
-    FDBCellIndex = std::make_unique<TXLSDBCellIndex>();
-    ResetDimensions();
-    FRowInfo->SetMaxOutlineLevel(0);
-    StoreCells();
-    StoreSheetRecords();
-    FDBCellIndex.reset();
-    return 1;
 }
 
-int32_t IXLSWorksheet::WriteSheet(TStorageStream& stream)
+uint32_t TSheetWriter::DataSize() const
 {
-    for (TXLSBlobList* list :
-         {FDataPreHeader.get(), FDataHeader.get(), FDataBody.get(), FDataComment.get(),
-          FDataFooter.get()}) {
-        const int32_t result = list->Write(stream);
-        if (result != 1) return result;
-    }
-    return 1;
+    return FDataPreHeader.TotalSize() + FDataHeader.TotalSize() + FDataBody.TotalSize() +
+           FDataComment.TotalSize() + FDataFooter.TotalSize();
 }
 
-int32_t IXLSWorksheet::StoreSheetRecords()
+int32_t TSheetWriter::Store(uint32_t offset)
 {
-    int32_t result = StoreHeader();
-    if (result == 1) result = StorePreHeader();
-    if (result == 1) result = StoreDrawing();
-    if (result == 1) result = StoreFooter();
+    FOffset = offset;
+    FSheet._RowInfo().SetMaxOutlineLevel(0);
+    int32_t result = StoreCells();
+    if (result == xlsOK)
+        result = StoreHeader();
+    if (result == xlsOK)
+        result = StorePreHeader();
+    if (result == xlsOK)
+        result = StoreDrawing();
+    if (result == xlsOK)
+        result = StoreFooter();
     return result;
 }
 
-int32_t IXLSWorksheet::StoreHeader()
+int32_t TSheetWriter::Write(TStorageStream& stream) const
 {
-    TXLSBlobList& list = *FDataHeader;
-    const bool biff5 = IsBiff5(*FWorkbook);
-    const TXLSPageSetup& setup = *FIPageSetup;
-    int32_t result = 1;
-    const auto add = [&](std::unique_ptr<TXLSBlob> record) {
-        if (result == 1) result = AddRecord(std::move(record), list);
-    };
+    for (const TXLSBlobList* list :
+         {&FDataPreHeader, &FDataHeader, &FDataBody, &FDataComment, &FDataFooter}) {
+        const int32_t result = list->Write(stream);
+        if (result != xlsOK)
+            return result;
+    }
+    return xlsOK;
+}
 
-    add(WordRecord(rt::CalcMode, 1));
-    add(WordRecord(rt::CalcCount, 100));
-    add(WordRecord(rt::RefMode, 1));
-    add(WordRecord(rt::Iteration, 0));
-    add(DoubleRecord(rt::Delta, 0.001));
-    add(WordRecord(rt::SaveRecalc, 1));
-    add(WordRecord(rt::DefColWidth, 8));
-    if (result == 1) result = AddColInfoRecords();
+int32_t TSheetWriter::StoreHeader()
+{
+    TRecordChain chain(FDataHeader, FVersion.Limit);
+    AddSettings(chain);
+    AddColInfoRecords(chain);
     {
-        const TXLSRowInfo& defaults = FRowInfo->DefaultRowInfo();
+        const TXLSRowInfo& defaults = FSheet._RowInfo().DefaultRowInfo();
         auto record = NewRecord(rt::DefaultRowHeight, 4);
         record->AddWord(0);
         record->AddWord(defaults.FHeightSet ? defaults.FHeight : 255);
-        add(std::move(record));
+        chain.Add(std::move(record));
     }
-    if (biff5 && result == 1)
-        result = FWorkbook->StoreBiff5ExternSheets(
-            FIndex, [&](std::unique_ptr<TXLSBlob> record) { return AddRecord(std::move(record), list); });
-    add(WordRecord(rt::PrintHeaders, setup.PrintHeadings() ? 1 : 0));
-    add(WordRecord(rt::PrintGridlines, setup.PrintGridlines() ? 1 : 0));
-    add(WordRecord(rt::GridSet, setup.PrintGridlines() ? 0 : 1));
+    if (FVersion.Biff5())
+        chain.Then([&] { return FBook.StoreBiff5ExternSheets(FSheet.Index(), FDataHeader); });
+    AddPageSettings(chain);
+    AddProtection(chain);
+    chain.Add(DimensionsRecord());
+    return chain.Result();
+}
+
+// The calculation settings and the default column width.
+void TSheetWriter::AddSettings(TRecordChain& chain) const
+{
+    chain.Add(WordRecord(rt::CalcMode, 1));
+    chain.Add(WordRecord(rt::CalcCount, 100));
+    chain.Add(WordRecord(rt::RefMode, 1));
+    chain.Add(WordRecord(rt::Iteration, 0));
+    chain.Add(DoubleRecord(rt::Delta, 0.001));
+    chain.Add(WordRecord(rt::SaveRecalc, 1));
+    chain.Add(WordRecord(rt::DefColWidth, 8));
+}
+
+// PRINTHEADERS through SETUP: printing options, outline sizes, page breaks
+// and the page setup.
+void TSheetWriter::AddPageSettings(TRecordChain& chain)
+{
+    const TXLSPageSetup& setup = *FSheet.PageSetup();
+    chain.Add(WordRecord(rt::PrintHeaders, setup.PrintHeadings() ? 1 : 0));
+    chain.Add(WordRecord(rt::PrintGridlines, setup.PrintGridlines() ? 1 : 0));
+    chain.Add(WordRecord(rt::GridSet, setup.PrintGridlines() ? 0 : 1));
     {
-        const uint16_t rowLevel = FRowInfo->MaxOutlineLevel();
-        const uint16_t colLevel = FColumnInfo->MaxOutlineLevel();
+        const uint16_t rowLevel = FSheet._RowInfo().MaxOutlineLevel();
+        const uint16_t colLevel = FSheet._ColumnInfo().MaxOutlineLevel();
         auto record = NewRecord(rt::Guts, 8);
         record->AddWord(static_cast<uint16_t>(rowLevel * 29));
         record->AddWord(static_cast<uint16_t>(colLevel * 29));
         record->AddWord(rowLevel == 0 ? 0 : static_cast<uint16_t>(rowLevel + 1));
         record->AddWord(colLevel == 0 ? 0 : static_cast<uint16_t>(colLevel + 1));
-        add(std::move(record));
+        chain.Add(std::move(record));
     }
     {
-        TXLSOutline& outline = Outline();
+        TXLSOutline& outline = FSheet.Outline();
         uint16_t options = outline.SummaryRow() == 1 ? 0x0441 : 0x0401;
-        if (outline.SummaryColumn() == 1) options += 0x0080;
-        if (setup.FIsFitToPages) options += 0x0100;
-        add(WordRecord(rt::WsBool, options));
+        if (outline.SummaryColumn() == 1)
+            options += 0x0080;
+        if (setup.FIsFitToPages)
+            options += 0x0100;
+        chain.Add(WordRecord(rt::WsBool, options));
     }
-    for (const auto& [breaks, id] : {std::pair{&FHPageBreaks, rt::HorizontalPageBreaks},
-                                     std::pair{&FVPageBreaks, rt::VerticalPageBreaks}}) {
-        const auto& positions = breaks->Positions();
-        if (positions.empty()) continue;
-        const size_t count = std::min<size_t>(positions.size(), biff5 ? 1000 : 1026);
-        auto record = NewRecord(id, static_cast<uint16_t>(2 + count * (biff5 ? 2 : 6)));
-        record->AddWord(static_cast<uint16_t>(count));
-        for (size_t k = 0; k < count; ++k) {
-            record->AddWord(positions[k]);
-            if (biff5) continue;
-            record->AddWord(0);
-            record->AddWord(id == rt::HorizontalPageBreaks ? kMaxCol : 0xFFFF);
-        }
-        add(std::move(record));
-    }
-    {
-        auto record = NewRecord(rt::Setup, 34);
-        record->AddWord(setup.FPaperSize);
-        record->AddWord(setup.FZoom);
-        record->AddWord(1);
-        record->AddWord(setup.FFitToPagesWide);
-        record->AddWord(setup.FFitToPagesTall);
-        record->AddWord(static_cast<uint16_t>(setup.FOrientation * 2));
-        record->AddWord(600);
-        record->AddWord(600);
-        record->AddDouble(setup.HeaderMargin());
-        record->AddDouble(setup.FooterMargin());
-        record->AddWord(1);
-        add(std::move(record));
-    }
-    if (FProtect.FProtected) {
-        add(WordRecord(rt::Protect, 1));
-        add(WordRecord(rt::ScenProtect, 1));
-        add(WordRecord(rt::ObjProtect, (FProtect.FOptions & 1) == 0 ? 1 : 0));
-        add(WordRecord(rt::Password, FProtect.FEncodedPassword));
-    }
-    {
-        auto record = NewRecord(rt::Dimensions, biff5 ? 10 : 14);
-        const bool any = FDimChanged;
-        const uint32_t firstRow = any ? static_cast<uint32_t>(FDimRowMin) : 0;
-        const uint32_t lastRow = any ? static_cast<uint32_t>(FDimRowMax + 1) : 0;
-        if (biff5) {
-            record->AddWord(static_cast<uint16_t>(firstRow));
-            record->AddWord(static_cast<uint16_t>(lastRow));
-        } else {
-            record->AddLong(firstRow);
-            record->AddLong(lastRow);
-        }
-        record->AddWord(any ? static_cast<uint16_t>(FDimColMin) : 0);
-        record->AddWord(any ? static_cast<uint16_t>(FDimColMax + 1) : 256);
-        record->AddWord(0);
-        add(std::move(record));
-    }
-    return result;
+    AddPageBreaks(chain);
+    auto record = NewRecord(rt::Setup, 34);
+    record->AddWord(setup.FPaperSize);
+    record->AddWord(setup.FZoom);
+    record->AddWord(1);
+    record->AddWord(setup.FFitToPagesWide);
+    record->AddWord(setup.FFitToPagesTall);
+    record->AddWord(static_cast<uint16_t>(setup.FOrientation * 2));
+    record->AddWord(600);
+    record->AddWord(600);
+    record->AddDouble(setup.HeaderMargin());
+    record->AddDouble(setup.FooterMargin());
+    record->AddWord(1);
+    chain.Add(std::move(record));
 }
 
-int32_t IXLSWorksheet::AddColInfoRecords()
+void TSheetWriter::AddPageBreaks(TRecordChain& chain) const
 {
-    TXLSColumnInfoList& columns = *FColumnInfo;
-    const TlxFormatList& formats = FWorkbook->_XFList();
+    chain.Add(PageBreaksRecord(FSheet.HPageBreaks(), rt::HorizontalPageBreaks));
+    chain.Add(PageBreaksRecord(FSheet.VPageBreaks(), rt::VerticalPageBreaks));
+}
+
+// HORIZONTALPAGEBREAKS or VERTICALPAGEBREAKS; none without breaks. BIFF8
+// gives each break the cells it spans, BIFF5 only its position.
+std::unique_ptr<TXLSBlob> TSheetWriter::PageBreaksRecord(const TXLSPageBreaks& breaks,
+                                                         uint16_t id) const
+{
+    const bool biff5 = FVersion.Biff5();
+    const auto& positions = breaks.Positions();
+    if (positions.empty()) return nullptr;
+    const size_t count = std::min<size_t>(positions.size(), biff5 ? 1000 : 1026);
+    auto record = NewRecord(id, static_cast<uint16_t>(2 + count * (biff5 ? 2 : 6)));
+    record->AddWord(static_cast<uint16_t>(count));
+    for (size_t k = 0; k < count; ++k) {
+        record->AddWord(positions[k]);
+        if (biff5) continue;
+        record->AddWord(0);
+        record->AddWord(id == rt::HorizontalPageBreaks ? kMaxCol : 0xFFFF);
+    }
+    return record;
+}
+
+void TSheetWriter::AddProtection(TRecordChain& chain) const
+{
+    const TXLSProtect& protect = FSheet._Protect();
+    if (!protect.FProtected)
+        return;
+    chain.Add(WordRecord(rt::Protect, 1));
+    chain.Add(WordRecord(rt::ScenProtect, 1));
+    chain.Add(WordRecord(rt::ObjProtect, (protect.FOptions & 1) == 0 ? 1 : 0));
+    chain.Add(WordRecord(rt::Password, protect.FEncodedPassword));
+}
+
+std::unique_ptr<TXLSBlob> TSheetWriter::DimensionsRecord() const
+{
+    const bool biff5 = FVersion.Biff5();
+    const TSheetDimensions& box = FDimensions;
+    auto record = NewRecord(rt::Dimensions, biff5 ? 10 : 14);
+    const uint32_t firstRow = box.Any ? static_cast<uint32_t>(box.RowMin) : 0;
+    const uint32_t lastRow = box.Any ? static_cast<uint32_t>(box.RowMax + 1) : 0;
+    if (biff5) {
+        record->AddWord(static_cast<uint16_t>(firstRow));
+        record->AddWord(static_cast<uint16_t>(lastRow));
+    } else {
+        record->AddLong(firstRow);
+        record->AddLong(lastRow);
+    }
+    record->AddWord(box.Any ? static_cast<uint16_t>(box.ColMin) : 0);
+    record->AddWord(box.Any ? static_cast<uint16_t>(box.ColMax + 1) : 256);
+    record->AddWord(0);
+    return record;
+}
+
+// COLINFO records, one per run of columns with equal settings.
+void TSheetWriter::AddColInfoRecords(TRecordChain& chain) const
+{
+    TXLSColumnInfoList& columns = FSheet._ColumnInfo();
+    const TlxFormatList& formats = FSheet.Workbook()->_XFList();
     columns.SetMaxOutlineLevel(0);
-    int32_t result = 1;
     int32_t col = 0;
-    while (col <= kMaxCol && result == 1) {
+    while (col <= kMaxCol) {
         const TXLSColumnInfo* first = columns.GetColInfo(col);
         if (!first) {
             ++col;
@@ -279,112 +284,102 @@ int32_t IXLSWorksheet::AddColInfoRecords()
         record->AddWord(static_cast<uint16_t>((first->FHidden ? 1 : 0) | 2 |
                                               ((first->FOutlineLevel & 7) << 8)));
         record->AddWord(2);
-        result = AddRecord(std::move(record), *FDataHeader);
+        chain.Add(std::move(record));
         col = last + 1;
     }
-    return result;
 }
 
-int32_t IXLSWorksheet::StorePreHeader()
+int32_t TSheetWriter::StorePreHeader()
 {
-    int32_t result = AddRecord(FWorkbook->BofRecord(rt::BofWorksheet), *FDataPreHeader);
-    if (result != 1) return result;
+    int32_t result =
+        AddRecord(FDataPreHeader, BofRecord(FVersion, rt::BofWorksheet), FVersion.Limit);
+    if (result != xlsOK)
+        return result;
     // The body starts after the BOF, the INDEX itself and the header.
-    const int32_t format = FWorkbook->FileFormat();
-    const uint32_t bodyOffset = FOffset + FDataPreHeader->TotalSize() +
-                                FDBCellIndex->GetDataSize(format) + FDataHeader->TotalSize();
-    return AddRecord(FDBCellIndex->GetData(format, bodyOffset), *FDataPreHeader);
+    const int32_t format = FVersion.FileFormat;
+    const uint32_t bodyOffset = FOffset + FDataPreHeader.TotalSize() +
+                                FDBCellIndex.GetDataSize(format) + FDataHeader.TotalSize();
+    return AddRecord(FDataPreHeader, FDBCellIndex.GetData(format, bodyOffset), FVersion.Limit);
 }
 
-int32_t IXLSWorksheet::StoreFooter()
+int32_t TSheetWriter::StoreFooter()
 {
-    TXLSBlobList& list = *FDataFooter;
-    const bool biff5 = IsBiff5(*FWorkbook);
-    const TXLSPageSetup& setup = *FIPageSetup;
-    int32_t result = 1;
-    const auto add = [&](std::unique_ptr<TXLSBlob> record) {
-        if (result == 1) result = AddRecord(std::move(record), list);
-    };
-
-    add(DoubleRecord(rt::BottomMargin, setup.BottomMargin()));
-    add(DoubleRecord(rt::TopMargin, setup.TopMargin()));
-    add(DoubleRecord(rt::RightMargin, setup.RightMargin()));
-    add(DoubleRecord(rt::LeftMargin, setup.LeftMargin()));
-    add(WordRecord(rt::VCenter, setup.CenterVertically() ? 1 : 0));
-    add(WordRecord(rt::HCenter, setup.CenterHorizontally() ? 1 : 0));
-    add(HeaderFooterRecord(
+    const TXLSPageSetup& setup = *FSheet.PageSetup();
+    const bool biff5 = FVersion.Biff5();
+    const uint16_t codePage = FSheet.Workbook()->CodePage();
+    TRecordChain chain(FDataFooter, FVersion.Limit);
+    chain.Add(DoubleRecord(rt::BottomMargin, setup.BottomMargin()));
+    chain.Add(DoubleRecord(rt::TopMargin, setup.TopMargin()));
+    chain.Add(DoubleRecord(rt::RightMargin, setup.RightMargin()));
+    chain.Add(DoubleRecord(rt::LeftMargin, setup.LeftMargin()));
+    chain.Add(WordRecord(rt::VCenter, setup.CenterVertically() ? 1 : 0));
+    chain.Add(WordRecord(rt::HCenter, setup.CenterHorizontally() ? 1 : 0));
+    chain.Add(HeaderFooterRecord(
         rt::Footer, HeaderFooterText(setup.LeftFooter(), setup.CenterFooter(), setup.RightFooter()),
-        biff5));
-    add(HeaderFooterRecord(
+        biff5, codePage));
+    chain.Add(HeaderFooterRecord(
         rt::Header, HeaderFooterText(setup.LeftHeader(), setup.CenterHeader(), setup.RightHeader()),
-        biff5));
-    {
-        uint16_t options = 0x0004 | 0x0020 | 0x0080;
-        if (FScreenGridLines) options |= 0x0002;
-        if (FFrozen) options |= 0x0008;
-        if (FDisplayZeros) options |= 0x0010;
-        if (FDisplayRightToLeft) options |= 0x0040;
-        if (FSelected) options |= 0x0200;
-        if (FVisible == 0) options |= 0x0400;
-        const auto firstShown = [](int32_t scroll, int32_t visible) {
-            return scroll > visible ? scroll : (scroll == 0 ? 0 : visible);
-        };
-        auto record = NewRecord(rt::Window2, biff5 ? 10 : 18);
-        record->AddWord(options);
-        record->AddWord(static_cast<uint16_t>(firstShown(FScrollRow, FRowInfo->FirstVisibleRow())));
-        record->AddWord(static_cast<uint16_t>(firstShown(FScrollColumn, FColumnInfo->FirstVisibleColumn())));
-        if (!biff5) {
-            record->AddWord(0x0040);
-            record->AddWord(0);
-            record->AddWord(0);
-            record->AddWord(0);
-        }
-        record->AddLong(0);
-        add(std::move(record));
-    }
-    if (FZoom != 100) {
+        biff5, codePage));
+    chain.Add(Window2Record());
+    const int32_t zoom = FSheet.Zoom().AsInteger();
+    if (zoom != 100) {
         auto record = NewRecord(rt::Scl, 4);
-        record->AddWord(static_cast<uint16_t>(FZoom));
+        record->AddWord(static_cast<uint16_t>(zoom));
         record->AddWord(100);
-        add(std::move(record));
+        chain.Add(std::move(record));
     }
-    if (FPanes) add(PaneRecord());
-    {
-        const TXLSRange& selection = *FSelection;
-        auto record = NewRecord(rt::Selection, 15);
-        record->AddByte(static_cast<uint8_t>(FActivePane));
-        record->AddWord(static_cast<uint16_t>(selection.FirstRow()));
-        record->AddWord(static_cast<uint16_t>(selection.FirstCol()));
-        record->AddWord(0);
-        record->AddWord(1);
-        record->AddWord(static_cast<uint16_t>(std::min(selection.FirstRow(), selection.LastRow())));
-        record->AddWord(static_cast<uint16_t>(std::max(selection.FirstRow(), selection.LastRow())));
-        record->AddByte(static_cast<uint8_t>(std::min(selection.FirstCol(), selection.LastCol())));
-        record->AddByte(static_cast<uint8_t>(std::max(selection.FirstCol(), selection.LastCol())));
-        add(std::move(record));
-    }
-    const uint16_t standardWidth = FColumnInfo->DefaultColInfo().FWidth;
-    if (standardWidth != 2340) add(WordRecord(rt::StandardWidth, standardWidth));
-    if (!biff5 && FProtect.FProtected) {
-        auto record = NewRecord(rt::FeatHeadr, 23);
-        record->AddWord(rt::FeatHeadr);
-        for (int k = 0; k < 10; ++k) record->AddByte(0);
-        record->AddWord(2);
-        record->AddByte(1);
-        record->AddLong(0xFFFFFFFF);
-        record->AddWord(FProtect.FOptions);
-        record->AddWord(0);
-        add(std::move(record));
-    }
-    add(NewRecord(rt::Eof, 0));
-    return result;
+    if (FSheet._Panes())
+        chain.Add(PaneRecord());
+    chain.Add(SelectionRecord());
+    const uint16_t standardWidth = FSheet._ColumnInfo().DefaultColInfo().FWidth;
+    if (standardWidth != 2340)
+        chain.Add(WordRecord(rt::StandardWidth, standardWidth));
+    if (!biff5 && FSheet._Protect().FProtected)
+        chain.Add(FeatHeaderRecord());
+    chain.Add(NewRecord(rt::Eof, 0));
+    return chain.Result();
 }
 
-std::unique_ptr<TXLSBlob> IXLSWorksheet::PaneRecord()
+std::unique_ptr<TXLSBlob> TSheetWriter::Window2Record() const
 {
-    const TXLSPanes& panes = *FPanes;
+    uint16_t options = 0x0004 | 0x0020 | 0x0080;
+    if (FSheet.DisplayGridLines())
+        options |= 0x0002;
+    if (FSheet._Frozen())
+        options |= 0x0008;
+    if (FSheet.DisplayZeros())
+        options |= 0x0010;
+    if (FSheet.DisplayRightToLeft())
+        options |= 0x0040;
+    if (FSheet.Selected())
+        options |= 0x0200;
+    if (FSheet.Visible().AsInteger() == 0)
+        options |= 0x0400;
+    const auto firstShown = [](int32_t scroll, int32_t visible) {
+        return scroll > visible ? scroll : (scroll == 0 ? 0 : visible);
+    };
+    const bool biff5 = FVersion.Biff5();
+    auto record = NewRecord(rt::Window2, biff5 ? 10 : 18);
+    record->AddWord(options);
+    record->AddWord(static_cast<uint16_t>(
+        firstShown(FSheet.ScrollRow() - 1, FSheet._RowInfo().FirstVisibleRow())));
+    record->AddWord(static_cast<uint16_t>(
+        firstShown(FSheet.ScrollColumn() - 1, FSheet._ColumnInfo().FirstVisibleColumn())));
+    if (!biff5) {
+        record->AddWord(0x0040);
+        record->AddWord(0);
+        record->AddWord(0);
+        record->AddWord(0);
+    }
+    record->AddLong(0);
+    return record;
+}
+
+std::unique_ptr<TXLSBlob> TSheetWriter::PaneRecord()
+{
+    const TXLSPanes& panes = *FSheet._Panes();
     int32_t x = 0, y = 0, topRow = 0, leftCol = 0;
-    if (FFrozen) {
+    if (FSheet._Frozen()) {
         y = static_cast<int32_t>(std::nearbyint(panes.Y()));
         x = static_cast<int32_t>(std::nearbyint(panes.X()));
         topRow = panes.RowTop() >= 0 ? panes.RowTop() : y;
@@ -407,22 +402,49 @@ std::unique_ptr<TXLSBlob> IXLSWorksheet::PaneRecord()
     return record;
 }
 
-
-} // namespace vandrilo
-
-namespace vandrilo {
-
-int32_t IXLSWorksheet::StoreDrawing()
+std::unique_ptr<TXLSBlob> TSheetWriter::SelectionRecord() const
 {
-    // The drawing appends straight to its list, so the list's size counts
-    // toward the sheet once, after both calls.
-    int32_t result = 1;
-    if (FWorkbook->FileFormat() == 2) {
-        const bool encrypted = FWorkbook->isProtected() && FWorkbook->_Protect().FIsPassword;
-        result = FDrawing->Store(*FDataComment, FWorkbook->Limit(), encrypted);
+    const TXLSRange& selection = *FSheet.Selection();
+    auto record = NewRecord(rt::Selection, 15);
+    record->AddByte(static_cast<uint8_t>(FActivePane));
+    record->AddWord(static_cast<uint16_t>(selection.FirstRow()));
+    record->AddWord(static_cast<uint16_t>(selection.FirstCol()));
+    record->AddWord(0);
+    record->AddWord(1);
+    record->AddWord(static_cast<uint16_t>(std::min(selection.FirstRow(), selection.LastRow())));
+    record->AddWord(static_cast<uint16_t>(std::max(selection.FirstRow(), selection.LastRow())));
+    record->AddByte(static_cast<uint8_t>(std::min(selection.FirstCol(), selection.LastCol())));
+    record->AddByte(static_cast<uint8_t>(std::max(selection.FirstCol(), selection.LastCol())));
+    return record;
+}
+
+// BIFF8's shared feature header of sheet protection: the protected options.
+std::unique_ptr<TXLSBlob> TSheetWriter::FeatHeaderRecord() const
+{
+    auto record = NewRecord(rt::FeatHeadr, 23);
+    record->AddWord(rt::FeatHeadr);
+    for (int k = 0; k < 10; ++k)
+        record->AddByte(0);
+    record->AddWord(2);
+    record->AddByte(1);
+    record->AddLong(0xFFFFFFFF);
+    record->AddWord(FSheet._Protect().FOptions);
+    record->AddWord(0);
+    return record;
+}
+
+int32_t TSheetWriter::StoreDrawing()
+{
+    // The drawing appends straight to its list; only BIFF8 has drawings.
+    TMsoDrawing& drawing = FSheet._Drawing();
+    int32_t result = xlsOK;
+    if (FVersion.Biff8()) {
+        TXLSWorkbook& book = *FSheet.Workbook();
+        const bool encrypted = book.isProtected() && book._Protect().FIsPassword;
+        result = drawing.Store(FDataComment, FVersion.Limit, encrypted);
     }
-    if (result == 1) result = FDrawing->StoreNotes(*FDataComment, FWorkbook->BiffVersion());
-    FDataSize += FDataComment->TotalSize();
+    if (result == xlsOK)
+        result = drawing.StoreNotes(FDataComment, FVersion.Biff);
     return result;
 }
 

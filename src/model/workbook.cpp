@@ -2,12 +2,11 @@
 
 #include <vandrilo/worksheet.h>
 #include <vandrilo/worksheets.h>
+#include "base/code_page.h"
 #include "base/wide_string.h"
-#include "biff/db_cell.h"
 #include "biff/extern_sheet.h"
 #include "biff/names.h"
 #include "biff/string_table.h"
-#include "biff/xls_blob_list.h"
 #include "drawing/drawing_group.h"
 #include "formats/format_list.h"
 #include "model/cell_heap.h"
@@ -80,6 +79,7 @@ int32_t TXLSWorkbook::GetNewsheetID() { return FWorkSheets->NextSheetID(); }
 
 int32_t TXLSWorkbook::SetCodePage(uint16_t codePage)
 {
+    if (!IsWindowsCodePage(codePage)) return -1;
     FCodePage = codePage;
     return 1;
 }
@@ -123,7 +123,7 @@ int32_t TXLSWorkbook::SaveAs(std::ostream& stream, int32_t fileFormat)
 
 int32_t TXLSWorkbook::Save()
 {
-    if (FFileName.empty() || FFileFormat < 1 || FFileFormat > 3) return xlsNothingToSave;
+    if (FFileName.empty()) return xlsNothingToSave;
     const std::u16string fileName = FFileName;
     return InternalSaveAs(fileName, nullptr, FFileFormat);
 }

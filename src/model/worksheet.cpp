@@ -5,8 +5,6 @@
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheets.h>
 #include "base/wide_string.h"
-#include "biff/db_cell.h"
-#include "biff/xls_blob_list.h"
 #include "drawing/sheet_drawing.h"
 #include "formats/format_list.h"
 #include "model/a1_reference.h"
@@ -15,6 +13,7 @@
 #include "model/row_info.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vandrilo {
 
@@ -171,11 +170,7 @@ void IXLSWorksheet::Activate()
     sheets.SetActiveSheet(this);
 }
 
-int32_t IXLSWorksheet::SetFirstSheet()
-{
-    FWorkbook->SetFirstSheet(static_cast<int16_t>(FIndex - 1));
-    return 1;
-}
+void IXLSWorksheet::SetFirstSheet() { FWorkbook->SetFirstSheet(static_cast<int16_t>(FIndex - 1)); }
 
 void IXLSWorksheet::Delete() { FWorkbook->WorkSheets().Delete(FIndex); }
 
@@ -190,26 +185,55 @@ void IXLSWorksheet::Move(IXLSWorksheet* before, IXLSWorksheet* after)
     if (target != FIndex) FWorkbook->WorkSheets().MoveSheet(FIndex, target);
 }
 
+namespace {
+
+// The first row and column a pane shows: on the sheet, or -1 for the
+// default.
+bool ValidPaneStart(int32_t rowTop, int32_t colLeft)
+{
+    return rowTop >= -1 && rowTop <= kMaxRow && colLeft >= -1 && colLeft <= kMaxCol;
+}
+
+// PANE keeps split positions in 16 bits, as x * 113.879 + 390 (x in
+// characters) and y * 20 + 255 (y in points).
+constexpr double kMaxSplitX = 572.0;
+constexpr double kMaxSplitY = 3264.0;
+
+bool ValidSplit(double position, double limit)
+{
+    return std::isfinite(position) && position >= 0 && position <= limit;
+}
+
+} // namespace
+
 int32_t IXLSWorksheet::FreezePanes(int32_t row, int32_t col, int32_t colLeft, int32_t rowTop)
 {
+    const bool valid = row >= 0 && row <= kMaxRow && col >= 0 && col <= kMaxCol &&
+                       (row > 0 || col > 0) && ValidPaneStart(rowTop, colLeft);
+    if (!valid)
+        return xlsFailed;
     if (!FPanes) FPanes = std::make_unique<TXLSPanes>();
-    FPanes->SetY(static_cast<uint16_t>(row));
-    FPanes->SetX(static_cast<uint16_t>(col));
-    FPanes->SetRowTop(static_cast<uint16_t>(rowTop));
+    FPanes->SetY(static_cast<float>(row));
+    FPanes->SetX(static_cast<float>(col));
+    FPanes->SetRowTop(rowTop);
     FPanes->SetColLeft(colLeft);
     FFrozen = true;
-    return 1;
+    return xlsOK;
 }
 
 int32_t IXLSWorksheet::ThawPanes(int32_t rowTop, int32_t colLeft, double x, double y)
 {
+    const bool valid = ValidSplit(x, kMaxSplitX) && ValidSplit(y, kMaxSplitY) && (x > 0 || y > 0) &&
+                       ValidPaneStart(rowTop, colLeft);
+    if (!valid)
+        return xlsFailed;
     if (!FPanes) FPanes = std::make_unique<TXLSPanes>();
     FPanes->SetY(static_cast<float>(y));
     FPanes->SetX(static_cast<float>(x));
     FPanes->SetRowTop(rowTop);
     FPanes->SetColLeft(colLeft);
     FFrozen = false;
-    return 1;
+    return xlsOK;
 }
 
 void IXLSWorksheet::ResetAllPageBreaks()

@@ -4,6 +4,8 @@
 #include <vandrilo/worksheet.h>
 #include "base/wide_string.h"
 
+#include <algorithm>
+
 namespace vandrilo {
 
 IXLSWorkSheets::IXLSWorkSheets(TXLSWorkbook* workbook) : FWorkbook(workbook) {}
@@ -121,13 +123,58 @@ std::u16string IXLSWorkSheets::GetNameByID(int32_t id) const
     return sheet ? sheet->Name() : std::u16string();
 }
 
+namespace {
+
+// Letter case as sheet names ignore it: the cased letters of Latin, Greek
+// and Cyrillic, the scripts whose upper and lower cases sit at fixed
+// distances.
+char16_t FoldCase(char16_t c)
+{
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+        (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
+        return static_cast<char16_t>(c + 0x20);
+    if (c >= 0x400 && c <= 0x40F)
+        return static_cast<char16_t>(c + 0x50);
+    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
+        c != 0x178 && c != 0x17F) {
+        // Latin Extended-A pairs an upper case letter with the next code,
+        // even first except in the ranges 0x139-0x148 and 0x179-0x17E.
+        const bool oddFirst = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if ((c % 2 == 1) == oddFirst)
+            return static_cast<char16_t>(c + 1);
+    }
+    return c;
+}
+
+bool SameNameIgnoringCase(std::u16string_view a, std::u16string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char16_t x, char16_t y) { return FoldCase(x) == FoldCase(y); });
+}
+
+// What the spreadsheet programs accept as a sheet name: 1 to 31 characters,
+// none of : \ / ? * [ ] nor a control character (U+0000-U+001F), and no
+// apostrophe first or last (it quotes sheet names in formulas).
+bool ValidSheetName(std::u16string_view name)
+{
+    if (name.empty() || name.size() > 31)
+        return false;
+    if (name.front() == u'\'' || name.back() == u'\'')
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char16_t c) {
+        return c < 0x20 || std::u16string_view(u"[:*?/\\]").find(c) != std::u16string_view::npos;
+    });
+}
+
+} // namespace
+
 bool IXLSWorkSheets::CheckSheetName(int32_t skipPosition, std::u16string_view name) const
 {
-    if (name.size() > 31) return false;
-    if (name.find_first_of(u"[:*?/\\]") != std::u16string_view::npos) return false;
-    for (const auto& sheet : FWorkSheets)
-        if (sheet->Index() != skipPosition && sheet->Name() == name) return false;
-    return true;
+    if (!ValidSheetName(name))
+        return false;
+    return std::none_of(FWorkSheets.begin(), FWorkSheets.end(), [&](const auto& sheet) {
+        return sheet->Index() != skipPosition && SameNameIgnoringCase(sheet->Name(), name);
+    });
 }
 
 bool IXLSWorkSheets::CheckSheetName(int32_t skipPosition, std::string_view utf8Name) const

@@ -3,6 +3,7 @@
 #include "biff/string_table.h"
 #include "biff/xls_blob.h"
 #include "biff/xls_blob_list.h"
+#include "support/biff_records.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -12,40 +13,15 @@
 namespace vandrilo {
 namespace {
 
+using testing::BiffRecord;
+using testing::Le16;
+using testing::Le32;
+using testing::ListBytes;
+using testing::SplitBiff;
+
 constexpr uint16_t kSST = 0x00FC;
 constexpr uint16_t kExtSST = 0x00FF;
 constexpr uint16_t kContinue = 0x003C;
-
-std::vector<uint8_t> Bytes(const TXLSBlobList& list)
-{
-    if (list.TotalSize() == 0)
-        return {};
-    const auto blob = list.GetData(0, list.TotalSize());
-    return {blob->Bytes().begin(), blob->Bytes().end()};
-}
-
-uint16_t Word(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
-uint32_t Long(const std::vector<uint8_t>& b, size_t at) { return Word(b, at) | uint32_t{Word(b, at + 2)} << 16; }
-
-struct Record {
-    uint16_t id;
-    uint32_t start; // position of the header in the written bytes
-    std::vector<uint8_t> body;
-};
-
-std::vector<Record> Records(const std::vector<uint8_t>& bytes)
-{
-    std::vector<Record> records;
-    for (size_t at = 0; at < bytes.size();) {
-        EXPECT_LE(at + 4, bytes.size()) << "truncated record header";
-        const uint16_t length = Word(bytes, at + 2);
-        EXPECT_LE(at + 4 + length, bytes.size()) << "truncated record body";
-        records.push_back({Word(bytes, at), uint32_t(at),
-                           {bytes.begin() + long(at) + 4, bytes.begin() + long(at) + 4 + length}});
-        at += 4 + length;
-    }
-    return records;
-}
 
 // What a BIFF8 reader makes of an SST and its EXTSST: the strings, where each
 // one starts, and the EXTSST entries. Checks the splitting rules on the way.
@@ -58,15 +34,15 @@ struct ReadTable {
     std::vector<std::pair<uint32_t, uint16_t>> buckets; // stream position, offset in record
 };
 
-ReadTable ReadSST(const std::vector<Record>& records, uint16_t limit)
+ReadTable ReadSST(const std::vector<BiffRecord>& records, uint16_t limit)
 {
     ReadTable table;
     size_t r = 0;
     EXPECT_EQ(records.at(0).id, kSST);
-    table.total = Long(records[0].body, 0);
-    table.unique = Long(records[0].body, 4);
+    table.total = Le32(records[0].body, 0);
+    table.unique = Le32(records[0].body, 4);
     size_t at = 8; // inside records[r].body
-    for (const Record& record : records)
+    for (const BiffRecord& record : records)
         EXPECT_LE(record.body.size(), limit);
     for (uint32_t s = 0; s < table.unique; ++s) {
         if (at == records[r].body.size()) { // the string starts in the next record
@@ -76,9 +52,9 @@ ReadTable ReadSST(const std::vector<Record>& records, uint16_t limit)
         }
         const auto& body = records[r].body;
         EXPECT_LE(at + 3, body.size()) << "count and flag split from each other";
-        table.starts.push_back(records[r].start + 4 + uint32_t(at));
+        table.starts.push_back(records[r].position + 4 + uint32_t(at));
         table.startsInRecord.push_back(4 + uint32_t(at));
-        size_t left = Word(body, at);
+        size_t left = Le16(body, at);
         EXPECT_EQ(body[at + 2], 1) << "option flag of string " << s;
         at += 3;
         std::u16string text;
@@ -89,7 +65,7 @@ ReadTable ReadSST(const std::vector<Record>& records, uint16_t limit)
                 EXPECT_GT(take, 0u) << "string start without a character";
             }
             for (size_t i = 0; i < take; ++i)
-                text.push_back(char16_t(Word(piece, at + 2 * i)));
+                text.push_back(char16_t(Le16(piece, at + 2 * i)));
             at += 2 * take;
             left -= take;
             if (left == 0)
@@ -106,7 +82,7 @@ ReadTable ReadSST(const std::vector<Record>& records, uint16_t limit)
     EXPECT_EQ(at, records[r].body.size()) << "bytes after the last string";
     ++r;
     EXPECT_EQ(records.at(r).id, kExtSST);
-    table.bucketSize = Word(records[r].body, 0);
+    table.bucketSize = Le16(records[r].body, 0);
     std::vector<uint8_t> entries(records[r].body.begin() + 2, records[r].body.end());
     for (++r; r < records.size(); ++r) {
         EXPECT_EQ(records[r].id, kContinue);
@@ -114,8 +90,8 @@ ReadTable ReadSST(const std::vector<Record>& records, uint16_t limit)
     }
     EXPECT_EQ(entries.size() % 8, 0u);
     for (size_t e = 0; e + 8 <= entries.size(); e += 8) {
-        table.buckets.emplace_back(Long(entries, e), Word(entries, e + 4));
-        EXPECT_EQ(Word(entries, e + 6), 0);
+        table.buckets.emplace_back(Le32(entries, e), Le16(entries, e + 4));
+        EXPECT_EQ(Le16(entries, e + 6), 0);
     }
     return table;
 }
@@ -266,7 +242,7 @@ TEST(StringTable, OneTextGivesTheExactSSTAndEXTSST)
         8, 0,                                   // strings per bucket
         0xF4, 0x03, 0, 0, 12, 0, 0, 0,          // p = 1000 + 12, o = 12
     };
-    EXPECT_EQ(Bytes(list), expected);
+    EXPECT_EQ(ListBytes(list), expected);
 }
 
 TEST(StringTable, TwoUsesOfOneTextAreCountedInTheHeader)
@@ -276,7 +252,7 @@ TEST(StringTable, TwoUsesOfOneTextAreCountedInTheHeader)
     sst.Add(u"same");
     TXLSBlobList list;
     ASSERT_EQ(sst.AddSSTData(list, 0), xlsOK);
-    const ReadTable read = ReadSST(Records(Bytes(list)), 8224);
+    const ReadTable read = ReadSST(SplitBiff(list), 8224);
     EXPECT_EQ(read.total, 2u);
     EXPECT_EQ(read.unique, 1u);
     EXPECT_EQ(read.strings, std::vector<std::u16string>{u"same"});
@@ -291,7 +267,7 @@ TEST(StringTable, TextsAreWrittenInSlotOrder)
     sst.Add(u"third"); // takes slot 1
     TXLSBlobList list;
     ASSERT_EQ(sst.AddSSTData(list, 0), xlsOK);
-    EXPECT_EQ(ReadSST(Records(Bytes(list)), 8224).strings,
+    EXPECT_EQ(ReadSST(SplitBiff(list), 8224).strings,
               (std::vector<std::u16string>{u"third", u"second"}));
 }
 
@@ -301,17 +277,17 @@ TEST(StringTable, ALongTextIsSplitAtTheRecordBoundary)
     sst.Add(Text(5000));
     TXLSBlobList list;
     ASSERT_EQ(sst.AddSSTData(list, 0), xlsOK);
-    const auto records = Records(Bytes(list));
+    const auto records = SplitBiff(list);
     ASSERT_EQ(records.size(), 3u);
     // 12 + 3 + 4106 x 2 = 8227 bytes: the odd last byte of the record stays
     // unused.
     EXPECT_EQ(records[0].id, kSST);
     EXPECT_EQ(records[0].body.size(), 8223u);
-    EXPECT_EQ(Word(records[0].body, 8), 5000) << "the full count, not the piece's";
+    EXPECT_EQ(Le16(records[0].body, 8), 5000) << "the full count, not the piece's";
     EXPECT_EQ(records[1].id, kContinue);
     EXPECT_EQ(records[1].body.size(), 1u + 894 * 2);
     EXPECT_EQ(records[1].body[0], 1);
-    EXPECT_EQ(Word(records[1].body, 1), Text(5000)[4106]);
+    EXPECT_EQ(Le16(records[1].body, 1), Text(5000)[4106]);
     EXPECT_EQ(ReadSST(records, 8224).strings[0], Text(5000));
 }
 
@@ -322,7 +298,7 @@ TEST(StringTable, AStringStartWithoutFiveFreeBytesMovesToTheNextRecord)
     sst.Add(u"xy");
     TXLSBlobList list;
     ASSERT_EQ(sst.AddSSTData(list, 0), xlsOK);
-    const auto records = Records(Bytes(list));
+    const auto records = SplitBiff(list);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].body.size(), 8221u);
     EXPECT_EQ(records[1].id, kContinue);
@@ -340,7 +316,7 @@ TEST(StringTable, EveryEighthStringGetsAnExtSSTEntry)
     TXLSBlobList list;
     const uint32_t offset = 5000;
     ASSERT_EQ(sst.AddSSTData(list, offset), xlsOK);
-    const ReadTable read = ReadSST(Records(Bytes(list)), 8224);
+    const ReadTable read = ReadSST(SplitBiff(list), 8224);
     EXPECT_EQ(read.bucketSize, 8);
     ASSERT_EQ(read.buckets.size(), 3u);
     for (size_t b = 0; b < 3; ++b) {
@@ -374,7 +350,7 @@ TEST(StringTable, SplitTablesReadBackWhole)
         TXLSBlobList list;
         const uint32_t offset = 777;
         ASSERT_EQ(sst.AddSSTData(list, offset), xlsOK);
-        const ReadTable read = ReadSST(Records(Bytes(list)), c.limit);
+        const ReadTable read = ReadSST(SplitBiff(list), c.limit);
         EXPECT_EQ(read.strings, texts);
         ASSERT_EQ(read.buckets.size(), size_t(c.count + 7) / 8);
         for (size_t b = 0; b < read.buckets.size(); ++b) {
@@ -404,7 +380,7 @@ TEST(StringTable, SurrogatePairsAreNeverSplitAcrossRecords)
         sst.Add(text);
         TXLSBlobList list;
         ASSERT_EQ(sst.AddSSTData(list, 0), xlsOK);
-        const auto records = Records(Bytes(list));
+        const auto records = SplitBiff(list);
         EXPECT_EQ(records.at(0).body.size(), 11 + 2 * c.firstPiece);
         EXPECT_EQ(ReadSST(records, 8224).strings.at(0), text);
     }
@@ -421,7 +397,7 @@ TEST(StringTable, AStringStartingWithAPairMovesWhenOnlyHalfOfItFits)
         sst.Add(kPair + u"x");
         TXLSBlobList list;
         ASSERT_EQ(sst.AddSSTData(list, 0), xlsOK);
-        const auto records = Records(Bytes(list));
+        const auto records = SplitBiff(list);
         const ReadTable read = ReadSST(records, 8224);
         EXPECT_EQ(read.strings.at(1), kPair + u"x");
         const bool moved = read.startsInRecord.at(1) == 4;
@@ -445,7 +421,7 @@ TEST(StringTable, TextsWithPairsReadBackWholeUnderEveryLimit)
         }
         TXLSBlobList list;
         ASSERT_EQ(sst.AddSSTData(list, 77), xlsOK);
-        const ReadTable read = ReadSST(Records(Bytes(list)), limit);
+        const ReadTable read = ReadSST(SplitBiff(list), limit);
         EXPECT_EQ(read.strings, texts);
         for (size_t b = 0; b < read.buckets.size(); ++b)
             EXPECT_EQ(read.buckets[b].first, 77 + read.starts[8 * b]) << b;
@@ -476,7 +452,7 @@ TEST(StringTable, NulAndUnpairedSurrogatesAreStoredAsReplacementCharacters)
         EXPECT_EQ(sst.Add(c.stored), slot);
         TXLSBlobList list;
         ASSERT_EQ(sst.AddSSTData(list, 0), xlsOK);
-        EXPECT_EQ(ReadSST(Records(Bytes(list)), 8224).strings.at(0), c.stored);
+        EXPECT_EQ(ReadSST(SplitBiff(list), 8224).strings.at(0), c.stored);
     }
 }
 

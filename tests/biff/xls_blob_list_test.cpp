@@ -39,7 +39,7 @@ TXLSBlobList ListOf(const std::vector<uint32_t>& sizes)
     TXLSBlobList list;
     uint32_t at = 0;
     for (const uint32_t size : sizes) {
-        EXPECT_EQ(list.Append(Record(at, size)), xlsOK);
+        list.Append(Record(at, size));
         at += size;
     }
     return list;
@@ -93,11 +93,57 @@ TEST(XLSBlobList, AppendKeepsOrFreesTheRecordAndIgnoresNone)
 {
     TXLSBlobList list;
     const auto kept = Record(0, 3);
-    EXPECT_EQ(list.Append(*kept), xlsOK);
+    list.Append(*kept);
     EXPECT_EQ(kept->DataLength(), 3u) << "the caller's record is untouched";
-    EXPECT_EQ(list.Append(std::unique_ptr<TXLSBlob>()), xlsOK);
-    EXPECT_EQ(list.Append(Record(3, 2)), xlsOK);
+    list.Append(std::unique_ptr<TXLSBlob>());
+    list.Append(Record(3, 2));
     EXPECT_EQ(Written(list), Stream(5));
+}
+
+// A BIFF record: id, declared body length, then body bytes of its own.
+std::unique_ptr<TXLSBlob> BiffRecord(uint16_t id, uint16_t declared, uint32_t body)
+{
+    auto record = std::make_unique<TXLSBlob>(4 + body);
+    record->AddWord(id);
+    record->AddWord(declared);
+    for (uint32_t i = 0; i < body; ++i)
+        record->AddByte(Pattern(i));
+    return record;
+}
+
+TEST(XLSBlobList, AppendRecordRefusesARecordWhoseLengthLies)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint16_t, uint32_t>> records; // declared, held
+        bool whole;
+    };
+    const Case cases[] = {
+        {"one record", {{6, 6}}, true},
+        {"an empty body", {{0, 0}}, true},
+        {"a record and its CONTINUE", {{8224, 8224}, {10, 10}}, true},
+        {"body shorter than declared", {{10, 8}}, false},
+        {"body longer than declared", {{8, 10}}, false},
+        {"second record cut short", {{2, 2}, {6, 5}}, false},
+    };
+    for (const Case& c : cases) {
+        TXLSBlob records;
+        for (const auto& [declared, held] : c.records)
+            records.Add(*BiffRecord(0x0203, declared, held));
+        TXLSBlobList list;
+        list.Append(Record(0, 7));
+        const auto copy = std::make_unique<TXLSBlob>(records.DataLength());
+        ASSERT_TRUE(copy->CopyData(records));
+        EXPECT_EQ(list.AppendRecord(records), c.whole ? xlsOK : xlsFailed) << c.what;
+        EXPECT_EQ(list.AppendRecord(std::make_unique<TXLSBlob>(std::move(*copy))),
+                  c.whole ? xlsOK : xlsFailed)
+            << c.what;
+        EXPECT_EQ(list.TotalSize(), 7 + (c.whole ? 2 * records.DataLength() : 0)) << c.what;
+    }
+    TXLSBlobList list;
+    EXPECT_EQ(list.AppendRecord(std::unique_ptr<TXLSBlob>()), xlsOK);
+    EXPECT_EQ(list.AppendRecord(TXLSBlob()), xlsFailed) << "no header at all";
+    EXPECT_EQ(list.TotalSize(), 0u);
 }
 
 TEST(XLSBlobList, AppendListCopiesEveryPageOfTheOther)

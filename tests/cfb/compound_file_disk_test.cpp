@@ -151,6 +151,18 @@ TEST_F(CompoundFileOnDisk, NothingCanBeCreatedWhereThereIsNoDirectory)
     EXPECT_TRUE(Names().empty());
 }
 
+// What SaveAs answers with -2 (the file could not be created): a read-only
+// file is refused before anything is written, for root too.
+TEST_F(CompoundFileOnDisk, AReadOnlyFileGetsNoDocument)
+{
+    PlaceOldFile();
+    ASSERT_EQ(::chmod(target_.c_str(), 0444), 0);
+    errno = 0;
+    EXPECT_EQ(TCompoundFile::CreateOnDisk(target_), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    ExpectOldFileUntouched();
+}
+
 // A device that takes only so many bytes, then fails the way a full disk
 // does.
 TFileWriter FailAfter(size_t budget)

@@ -37,9 +37,12 @@ struct stat LinkStatus(const fs::path& path)
     return info;
 }
 
-bool Save(const fs::path& path, const std::vector<uint8_t>& bytes, TFileWriter writer = {})
+using TNewFile = TReplacingFile::TNewFile;
+
+bool Save(const fs::path& path, const std::vector<uint8_t>& bytes, TFileWriter writer = {},
+          TNewFile newFile = TNewFile::UnnamedWhereSupported)
 {
-    auto file = TReplacingFile::Create(path, std::move(writer));
+    auto file = TReplacingFile::Create(path, std::move(writer), newFile);
     return file && file->Put(bytes.data(), bytes.size()) && file->Finish();
 }
 
@@ -187,6 +190,23 @@ TEST_F(ReplacingFileTest, AFifoIsWrittenAsAStream)
     }
 }
 
+// Regression guard: SIGPIPE from a FIFO without a reader ended the program
+// that saved.
+TEST_F(ReplacingFileTest, AFifoWhoseReaderHasGoneFailsTheSave)
+{
+    ASSERT_EQ(::mkfifo(At("pipe.xls").c_str(), 0600), 0);
+    const int reader = ::open(At("pipe.xls").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    auto file = TReplacingFile::Create(At("pipe.xls"), {});
+    ASSERT_NE(file, nullptr);
+    ::close(reader);
+    EXPECT_FALSE(file->Put(new_.data(), new_.size()) && file->Finish());
+    EXPECT_EQ(errno, EPIPE);
+    sigset_t pending;
+    ASSERT_EQ(::sigpending(&pending), 0);
+    EXPECT_EQ(::sigismember(&pending, SIGPIPE), 0);
+}
+
 // The nodes are made in the test's own folder (the system's null and full
 // devices, by number), so a writer that replaced them would not break the
 // machine's /dev.
@@ -268,6 +288,38 @@ TEST_F(ReplacingFileTest, NamesUpToTheLongestAreWritten)
         EXPECT_EQ(Names(), std::set<std::string>{name});
         fs::remove(At(name));
     }
+}
+
+// File systems without unnamed files get the hidden name from the start. It
+// fits NAME_MAX beside the longest target name, is there only while the
+// file is written, and a failed or abandoned save removes it.
+TEST_F(ReplacingFileTest, TheHiddenFileOfFileSystemsWithoutUnnamedFiles)
+{
+    const std::string name(255, 'n');
+    const fs::path target = Place(name);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    {
+        auto abandoned = TReplacingFile::Create(target, {}, TNewFile::Hidden);
+        ASSERT_NE(abandoned, nullptr);
+        const std::set<std::string> during = Names();
+        ASSERT_EQ(during.size(), 2u);
+        const std::string& hidden = *during.begin(); // '.' sorts before 'n'
+        EXPECT_TRUE(hidden.starts_with(".nnn")) << hidden;
+        EXPECT_EQ(hidden.size(), 208u);
+    }
+    EXPECT_EQ(Names(), std::set<std::string>{name});
+    const auto full = [](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    EXPECT_FALSE(Save(target, new_, full, TNewFile::Hidden));
+    EXPECT_EQ(Names(), std::set<std::string>{name});
+    EXPECT_EQ(ReadFile(target), old_);
+
+    EXPECT_TRUE(Save(target, new_, {}, TNewFile::Hidden));
+    EXPECT_EQ(Names(), std::set<std::string>{name});
+    EXPECT_EQ(ReadFile(target), new_);
+    EXPECT_EQ(LinkStatus(target).st_mode & 07777, 0640u);
 }
 
 // The child writes the first piece of a large document, tells the parent

@@ -158,7 +158,7 @@ inline std::vector<BiffRecord> GroupRecords(const TMSODrawingGroup& group, uint1
 {
     TXLSBlobList list;
     const int32_t result = group.Store(
-        [&](std::unique_ptr<TXLSBlob> record) { return list.Append(std::move(record)); }, limit);
+        [&](std::unique_ptr<TXLSBlob> record) { return list.AppendRecord(std::move(record)); }, limit);
     EXPECT_EQ(result, 1);
     return Records(list);
 }

@@ -110,5 +110,59 @@ class RandomCells(unittest.TestCase):
                                         (where, text, value))
 
 
+class FriendlyValues(unittest.TestCase):
+    """Values set through the plain C++ setters: NaN and infinity as #NUM!,
+    dates as dates even in cells that had no date format."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = make_samples("friendly_values")
+        cls.path = os.path.join(cls.dir, "friendly_values.xls")
+        cls.book = xlrd.open_workbook(cls.path, formatting_info=True)
+        cls.sheet = cls.book.sheet_by_name("Values")
+
+    def test_xlrd_reads_nan_and_infinity_as_the_error_num(self):
+        for row in (0, 1):
+            cell = self.sheet.cell(row, 0)
+            self.assertEqual((cell.ctype, cell.value), (xlrd.XL_CELL_ERROR, 0x24), row)
+            self.assertEqual(xlrd.error_text_from_code[cell.value], "#NUM!")
+
+    def test_xlrd_reads_dates_as_dates(self):
+        # Row 0: a Variant date in a General cell; row 2 through sys_time.
+        for row, when in ((0, (2023, 3, 15, 6, 0, 0)), (2, (2024, 3, 15, 18, 0, 0))):
+            cell = self.sheet.cell(row, 1)
+            self.assertEqual(cell.ctype, xlrd.XL_CELL_DATE, row)
+            self.assertEqual(xlrd.xldate_as_tuple(cell.value, self.book.datemode), when)
+        # 1900-01-30 is serial 30 in the sheet's calendar, which counts a 29
+        # February 1900; xlrd calls serials before March 1900 ambiguous and
+        # gives no date for them, so the serial is checked.
+        early = self.sheet.cell(1, 1)
+        self.assertEqual((early.ctype, early.value), (xlrd.XL_CELL_DATE, 30.0))
+        kept = self.sheet.cell(3, 1)
+        self.assertEqual((kept.ctype, kept.value), (xlrd.XL_CELL_NUMBER, 45000.0),
+                         "a date keeps a number format that is not General")
+
+    def test_xlrd_reads_text_numbers_and_booleans(self):
+        self.assertEqual(self.sheet.cell(0, 2).value, "caf\u00e9")
+        self.assertEqual((self.sheet.cell(1, 2).ctype, self.sheet.cell(1, 2).value),
+                         (xlrd.XL_CELL_NUMBER, 42.0))
+        self.assertEqual((self.sheet.cell(2, 2).ctype, self.sheet.cell(2, 2).value),
+                         (xlrd.XL_CELL_BOOLEAN, 1))
+
+    def test_libreoffice_shows_num_errors_and_dates(self):
+        outdir = os.path.join(self.dir, "csv")
+        # Texts as shown, so that formats apply.
+        libreoffice(self.path, "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false,-1",
+                    outdir=outdir, single_file=False)
+        files = glob.glob(os.path.join(outdir, "*-Values.csv"))
+        self.assertEqual(len(files), 1)
+        with open(files[0], encoding="utf-8", newline="") as f:
+            rows = list(csv.reader(f))
+        self.assertEqual([rows[0][0], rows[1][0]], ["#NUM!", "#NUM!"])
+        self.assertRegex(rows[0][1], r"^0?3/15/(20)?23 0?6:00")
+        self.assertRegex(rows[2][1], r"^0?3/15/(20)?24 18:00")
+        self.assertEqual(rows[3][1], "45000.00")
+
+
 if __name__ == "__main__":
     unittest.main()

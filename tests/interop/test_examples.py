@@ -2,7 +2,6 @@
 and LibreOffice read with the values, formats and settings each example
 sets. README.md's short example is the one readme_example.cpp compiles."""
 
-import datetime
 import os
 import re
 import shutil
@@ -32,14 +31,15 @@ def run(name, *args, cwd=None):
                           text=True, timeout=120)
 
 
-# Each run of an example: the program, the file it writes, its extra
-# arguments, and texts LibreOffice must show in the open sheet (as CSV,
-# formatted as the cells' number formats show them).
+# Each run of an example, by the name of the file it writes: the program,
+# the arguments before the output path (None: no arguments at all), and
+# texts LibreOffice must show in the open sheet (as CSV, values formatted
+# as the cells' number formats show them).
 RUNS = {
     "first_workbook": ("first_workbook", [], ["Hello", "world", "The answer", "42"]),
     "cell_kinds": ("cell_kinds", [], [
         "1234567", "-42", "3.14159", "Grüße aus Köln, 東京, Ελληνικά", "Привет, мир",
-        '"first line\nsecond line"', '"007"', '"Boolean",1,0']),
+        '"first line\nsecond line"', '"007"', '"Boolean",1,0', '"Errors","#N/A","#DIV/0!"']),
     "numbers_and_dates": ("numbers_and_dates", [], [
         "1234.57", "9,876,543", "26%", "($1,999.50)", "49.90 €", "0.333", "0.667",
         "3/15/2024", "2024-12-31", "1 January 1999", "2024-07-04 14:30",
@@ -52,9 +52,11 @@ RUNS = {
     "pictures_jpeg": ("pictures", [JPEG], []),
     "pictures_png": ("pictures", [PNG], []),
     "page_setup": ("page_setup", [], ["Item 150", "Working note: not printed"]),
-    "frozen_panes": ("frozen_panes", [], ["Station 30", "365"]),
+    "frozen_panes": ("frozen_panes", [], ["Station 30", "366,Tue 31 Dec,"]),
     "save_to_memory": ("save_to_memory", [], ["Made in memory", "2.5"]),
     "biff5_output": ("biff5_output", [], ["Café crème", '"1,234.50"\n1']),
+    # No arguments: Book.xls in the current directory, with photo.jpg there.
+    "readme_example": ("readme_example", None, ['"Hello",42,3/15/2024']),
 }
 
 
@@ -64,8 +66,14 @@ def setUpModule():
     OUT = tempfile.mkdtemp(prefix="vandrilo-examples-")
     RESULTS = {}
     for key, (name, args, _) in RUNS.items():
-        # The pictures example takes the picture first, the output second.
-        RESULTS[key] = run(name, *args, output(key))
+        if args is None:
+            folder = os.path.dirname(output(key))
+            os.mkdir(folder)
+            shutil.copy(JPEG, os.path.join(folder, "photo.jpg"))
+            RESULTS[key] = run(name, cwd=folder)
+        else:
+            # The pictures example takes the picture first, the output second.
+            RESULTS[key] = run(name, *args, output(key))
 
 
 def tearDownModule():
@@ -73,6 +81,8 @@ def tearDownModule():
 
 
 def output(key):
+    if RUNS[key][1] is None:
+        return os.path.join(OUT, key, "Book.xls")
     return os.path.join(OUT, key + ".xls")
 
 
@@ -88,29 +98,36 @@ class ExamplesRun(unittest.TestCase):
                 self.assertTrue(olefile.isOleFile(output(key)))
 
     def test_default_output_in_the_current_directory(self):
-        with tempfile.TemporaryDirectory() as folder:
-            result = run("first_workbook", cwd=folder)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(os.listdir(folder), ["first_workbook.xls"])
-            book = xlrd.open_workbook(os.path.join(folder, "first_workbook.xls"))
-            self.assertEqual(book.sheet_by_index(0).cell_value(0, 0), "Hello")
+        for key, (name, args, _) in RUNS.items():
+            if args is None or name == "pictures" and args[0] != JPEG:
+                continue
+            with self.subTest(example=name), tempfile.TemporaryDirectory() as folder:
+                result = run(name, *args, cwd=folder)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(os.listdir(folder), [name + ".xls"])
+                xlrd.open_workbook(os.path.join(folder, name + ".xls"))
 
     def test_failures_give_a_message_and_an_exit_code(self):
         with tempfile.TemporaryDirectory() as folder:
             missing_folder = os.path.join(folder, "no such folder", "out.xls")
+            damaged = os.path.join(folder, "damaged.jpg")
+            with open(damaged, "wb") as f:
+                f.write(b"\xff\xd8\xff\xe0 not really a JPEG")
             cases = [
                 ("first_workbook", [missing_folder]),
                 ("save_to_memory", [missing_folder]),
                 ("biff5_output", [missing_folder]),
                 ("pictures", [os.path.join(folder, "missing.jpg"), os.path.join(folder, "p.xls")]),
+                ("pictures", [damaged, os.path.join(folder, "p.xls")]),
                 ("pictures", []),
             ]
             for name, args in cases:
                 with self.subTest(example=name, args=args):
                     result = run(name, *args, cwd=folder)
-                    self.assertNotEqual(result.returncode, 0)
+                    # An exit code, not a crash (a signal gives a negative one).
+                    self.assertGreater(result.returncode, 0)
                     self.assertNotEqual(result.stderr, "")
-            self.assertEqual(os.listdir(folder), [])
+            self.assertEqual(os.listdir(folder), ["damaged.jpg"])
 
 
 def open_book(key):
@@ -152,6 +169,8 @@ class XlrdReadsTheExamples(unittest.TestCase):
             ("B10", xlrd.XL_CELL_BOOLEAN, 1),
             ("C10", xlrd.XL_CELL_BOOLEAN, 0),
             ("B11", xlrd.XL_CELL_BLANK, ""),
+            ("B12", xlrd.XL_CELL_ERROR, 0x2A),  # #N/A
+            ("C12", xlrd.XL_CELL_ERROR, 0x07),  # #DIV/0!
             ("D1", xlrd.XL_CELL_TEXT, "x"),
             ("F1", xlrd.XL_CELL_TEXT, "z"),
             ("D2", xlrd.XL_CELL_NUMBER, 1.0),
@@ -163,7 +182,7 @@ class XlrdReadsTheExamples(unittest.TestCase):
                 cell = sheet.cell(row, col)
                 self.assertEqual((cell.ctype, cell.value), (kind, value))
         # The emptied cell is not in the file at all.
-        self.assertIn(sheet.cell_type(1, 2), (xlrd.XL_CELL_EMPTY,))
+        self.assertEqual(sheet.cell_type(1, 2), xlrd.XL_CELL_EMPTY)
         # The two-line text wraps; the blank cell keeps its yellow fill.
         self.assertEqual(self.xf(book, sheet, 7, 1).alignment.text_wrapped, 1)
         fill = self.xf(book, sheet, 10, 1).background
@@ -257,10 +276,11 @@ class XlrdReadsTheExamples(unittest.TestCase):
         self.assertEqual(align("E1").hor_align, CENTRE)
         self.assertEqual((align("E2").hor_align, align("E2").vert_align), (RIGHT, TOP))
         self.assertEqual(align("E3").indent_level, 2)
-        self.assertEqual(align("F1").text_wrapped, 1)
+        self.assertEqual(align("A12").text_wrapped, 1)
         # Rotation: 1-90 upward, 91-180 downward (90 + degrees), 255 stacked.
-        self.assertEqual([align(ref).rotation for ref in ("G1", "H1", "I1")], [45, 180, 255])
-        self.assertEqual(sheet.rowinfo_map[1].height, 30 * 20)
+        self.assertEqual([align(ref).rotation for ref in ("B12", "C12", "D12")], [45, 180, 255])
+        # Row heights in twips.
+        self.assertEqual([sheet.rowinfo_map[r].height for r in (1, 2, 11)], [600, 420, 1200])
 
     def test_merged_cells(self):
         book = open_book("merged_cells")
@@ -330,11 +350,14 @@ class XlrdReadsTheExamples(unittest.TestCase):
         book = open_book("frozen_panes")
         sheet = book.sheet_by_index(0)
         self.assertTrue(sheet.panes_are_frozen)
-        self.assertEqual((sheet.horz_split_pos, sheet.vert_split_pos), (1, 1))
-        self.assertEqual((sheet.horz_split_first_visible, sheet.vert_split_first_visible), (1, 1))
-        self.assertEqual((sheet.nrows, sheet.ncols), (366, 31))
-        self.assertEqual(sheet.cell_value(0, 30), "Station 30")
-        self.assertAlmostEqual(sheet.cell_value(365, 30), 36.5 + 30)
+        # One row and two columns frozen; the scrolling part starts at C2.
+        self.assertEqual((sheet.horz_split_pos, sheet.vert_split_pos), (1, 2))
+        self.assertEqual((sheet.horz_split_first_visible, sheet.vert_split_first_visible), (1, 2))
+        self.assertEqual((sheet.nrows, sheet.ncols), (367, 32))
+        self.assertEqual(sheet.cell_value(0, 31), "Station 30")
+        self.assertAlmostEqual(sheet.cell_value(366, 31), 36.6 + 30)
+        self.assertEqual(xlrd.xldate_as_tuple(sheet.cell_value(366, 1), book.datemode)[:3],
+                         (2024, 12, 31))
 
     def test_save_to_memory(self):
         with olefile.OleFileIO(output("save_to_memory")) as ole:
@@ -395,16 +418,12 @@ class ReadmeExample(unittest.TestCase):
         self.assertEqual([line for line in lines if line.strip() not in self.WRAPPER], expected)
 
     def test_program_writes_the_workbook(self):
-        with tempfile.TemporaryDirectory() as folder:
-            shutil.copy(JPEG, os.path.join(folder, "photo.jpg"))
-            result = run("readme_example", cwd=folder)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            book = xlrd.open_workbook(os.path.join(folder, "Book.xls"), formatting_info=True)
-            sheet = book.sheet_by_name("Sheet with image")
-            self.assertEqual(sheet.row_values(1, 1, 3), ["Hello", 42.0])
-            self.assertEqual(sheet.cell_type(1, 3), xlrd.XL_CELL_DATE)
-            self.assertEqual(xlrd.xldate_as_tuple(sheet.cell_value(1, 3), book.datemode)[:3],
-                             (2024, 3, 15))
+        book = open_book("readme_example")
+        sheet = book.sheet_by_name("Sheet with image")
+        self.assertEqual(sheet.row_values(1, 1, 3), ["Hello", 42.0])
+        self.assertEqual(sheet.cell_type(1, 3), xlrd.XL_CELL_DATE)
+        self.assertEqual(xlrd.xldate_as_tuple(sheet.cell_value(1, 3), book.datemode)[:3],
+                         (2024, 3, 15))
 
 
 class LibreOfficeReadsTheExamples(unittest.TestCase):
@@ -451,7 +470,7 @@ class LibreOfficeReadsTheExamples(unittest.TestCase):
             with self.subTest(example=key):
                 text = self.csv(self.office.load(output(key)), key)
                 for expected in texts:
-                    self.assertIn(expected, text)
+                    self.assertTrue(expected in text, f"{expected!r} not in {text[:600]!r}")
 
     def test_booleans_are_booleans(self):
         # LibreOffice keeps a Boolean cell as the formula TRUE() or FALSE()
@@ -462,6 +481,25 @@ class LibreOfficeReadsTheExamples(unittest.TestCase):
             for ref, formula in cells.items():
                 with self.subTest(example=key, cell=ref):
                     self.assertEqual(sheet.getCellRangeByName(ref).getFormula(), formula)
+
+    def test_layout(self):
+        lines = self.office.load(output("rows_and_columns")).Sheets.getByIndex(0)
+        self.assertFalse(lines.Columns.getByIndex(2).IsVisible)  # C
+        self.assertFalse(lines.Rows.getByIndex(12).IsVisible)  # December
+        self.assertTrue(lines.Rows.getByIndex(11).IsVisible)
+        self.assertLessEqual(abs(lines.Rows.getByIndex(0).Height - 1058), 2)  # 30 pt in 1/100 mm
+        self.assertGreater(lines.Columns.getByIndex(0).Width, lines.Columns.getByIndex(1).Width)
+
+        merged = self.office.load(output("merged_cells")).Sheets.getByIndex(0)
+        for area in ("A1:D1", "A3:A5", "F2:G2", "F4:G4"):
+            with self.subTest(area=area):
+                self.assertTrue(merged.getCellRangeByName(area).getIsMerged())
+        self.assertFalse(merged.getCellRangeByName("I2:J2").getIsMerged())
+
+        document = self.office.load(output("frozen_panes"))
+        view = document.getCurrentController()
+        self.assertTrue(view.hasFrozenPanes())
+        self.assertEqual((view.getSplitRow(), view.getSplitColumn()), (1, 2))
 
     def test_several_sheets_opens_on_summary(self):
         document = self.office.load(output("several_sheets"))

@@ -111,6 +111,19 @@ class FormatAttributes(unittest.TestCase):
         self.assertEqual([self.sheet.colinfo_map[c].outline_level for c in (col("H"), col("I"))], [2, 2])
 
 
+class BoldColumn(unittest.TestCase):
+    """A bold column stays bold in cells made after others of their row."""
+
+    def test_every_cell_of_the_bold_column_is_bold(self):
+        out = make_samples("friendly_values")
+        book = xlrd.open_workbook(os.path.join(out, "friendly_values.xls"), formatting_info=True)
+        sheet = book.sheet_by_name("Columns")
+        for row in range(3):
+            weights = [book.font_list[book.xf_list[sheet.cell_xf_index(row, col)].font_index].weight
+                       for col in range(3)]
+            self.assertEqual(weights, [400, 700, 400], f"row {row + 1}")
+
+
 def bounding_box(rows, test):
     """(left, top, right, bottom) of the pixels for which test(r, g, b) holds."""
     xs, ys = [], []

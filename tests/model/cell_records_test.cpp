@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace vandrilo {
@@ -146,6 +147,63 @@ TEST(CellRecords, DatesOfA1904Workbook)
     std::memcpy(&second, body[2].body.data() + 6, 8);
     EXPECT_EQ(first, 0.0);
     EXPECT_EQ(second, 1.0);
+}
+
+// The number a NUMBER or RK cell record holds, by row.
+std::map<uint16_t, double> NumbersByRow(const SavedWorkbook& saved)
+{
+    std::map<uint16_t, double> numbers;
+    for (const auto& r : saved.records) {
+        if (r.id == 0x0203) {
+            double value;
+            std::memcpy(&value, r.body.data() + 6, 8);
+            numbers[Le16(r.body, 0)] = value;
+        } else if (r.id == 0x027E) {
+            const uint32_t rk = Le32(r.body, 6);
+            double value;
+            if (rk & 2) {
+                value = static_cast<int32_t>(rk) >> 2;
+            } else {
+                const uint64_t bits = uint64_t{rk & 0xFFFFFFFCu} << 32;
+                std::memcpy(&value, &bits, 8);
+            }
+            numbers[Le16(r.body, 0)] = (rk & 1) ? value / 100 : value;
+        }
+    }
+    return numbers;
+}
+
+TEST(CellRecords, A1904WorkbookKeepsTimesDurationsAndEarlyDates)
+{
+    struct Case {
+        Variant value;
+        const char* format; // nullptr: General
+        double written;
+    };
+    const Case cases[] = {
+        {Variant::Date(0.5), nullptr, 0.5 - 1462},     // noon, a time of day
+        {Variant::Double(0.75), "hh:mm", 0.75 - 1462}, // a time typed as a number
+        {Variant::Double(1.25), "[h]:mm", 1.25 - 1462}, // a duration of 30 hours
+        {Variant::Date(100), nullptr, 100.0 - 1462},   // a date before 1904
+        {Variant::Date(1462), nullptr, 0},
+        {Variant::Date(45000.25), nullptr, 45000.25 - 1462},
+        {Variant::Double(0.5), nullptr, 0.5}, // not a date: never shifted
+    };
+    Book b;
+    b.book->SetDate1904(true);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        b.Set(static_cast<int32_t>(k) + 1, 1, cases[k].value);
+        if (cases[k].format)
+            b.sheet->Cells()->Item(static_cast<int32_t>(k) + 1, 1)->SetNumberFormat(
+                Variant::Utf8(cases[k].format));
+    }
+    const auto saved = SaveInMemory(*b.book);
+    ASSERT_EQ(saved.result, 1);
+    const auto numbers = NumbersByRow(saved);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        ASSERT_EQ(numbers.count(static_cast<uint16_t>(k)), 1u) << k;
+        EXPECT_DOUBLE_EQ(numbers.at(static_cast<uint16_t>(k)), cases[k].written) << k;
+    }
 }
 
 TEST(CellRecords, MergedAreaWritesItsTopLeftBlanksAndMergedCells)

@@ -258,6 +258,8 @@ TEST_F(RangeFormatTest, ObjectModelNumbersTranslateToTheFormatsFields)
     cell->SetReadingOrder(Int(1));
     cell->SetIndentLevel(Int(16));
     cell->SetIndentLevel(Int(-1));
+    cell->SetIndentLevel(Int((int64_t{1} << 32) + 5)); // not 5 in 32 bits
+    cell->SetOrientation(Int((int64_t{1} << 32) + 45));
     EXPECT_EQ(cell->XFIndex(), 0);
     EXPECT_EQ(sheet->_Cells().GetValue(5, 5), nullptr);
 }

@@ -177,7 +177,7 @@ TEST(WorkbookSave, SheetOptionsReachTheirRecords)
     auto book = RoadWorkbook();
     IXLSWorksheet* sheet = book->WorkSheets().Get(1);
     sheet->SetZoom(Variant::Integer(150));
-    sheet->FreezePanes(2, 1, 1, 2);
+    ASSERT_EQ(sheet->FreezePanes(2, 1, 1, 2), 1);
     sheet->Protect();
     sheet->PageSetup()->SetCenterHeader(u"abcd");
     const auto saved = SaveInMemory(*book);
@@ -210,15 +210,22 @@ TEST(WorkbookSave, SplitPanes)
     };
     const Case cases[] = {
         {0, 10, Body({0x86, 0x01, 0xC7, 0x01, 0, 0, 0, 0, 0, 0})},
-        {0, 0, Body({0, 0, 0, 0, 0, 0, 0, 0, 3, 0})},
+        {2, 0, Body({0x6A, 0x02, 0xFF, 0x00, 0, 0, 0, 0, 0, 0})},
     };
     for (const auto& c : cases) {
         auto book = RoadWorkbook();
-        book->WorkSheets().Get(1)->ThawPanes(-1, -1, c.x, c.y);
+        ASSERT_EQ(book->WorkSheets().Get(1)->ThawPanes(-1, -1, c.x, c.y), 1);
         const auto saved = SaveInMemory(*book);
+        ASSERT_NE(saved.Find(0x0041), nullptr);
         EXPECT_EQ(saved.Find(0x0041)->body, c.pane);
         EXPECT_EQ(saved.Find(0x001D)->body[0], c.pane[8]);
     }
+    // No split at all is refused: no PANE, the selection in the only pane.
+    auto book = RoadWorkbook();
+    EXPECT_EQ(book->WorkSheets().Get(1)->ThawPanes(-1, -1, 0, 0), -1);
+    const auto saved = SaveInMemory(*book);
+    EXPECT_EQ(saved.Find(0x0041), nullptr);
+    EXPECT_EQ(saved.Find(0x001D)->body[0], 3);
 }
 
 TEST(WorkbookSave, PrintAreasAreNamedInSheetNameOrder)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 namespace vandrilo {
 namespace {
 
@@ -55,9 +58,25 @@ TEST_F(WorkSheetsTest, RenamingFollowsTheNameRules)
         bool accepted;
     };
     const Case cases[] = {
-        {std::u16string(31, u'x'), true}, {std::u16string(32, u'y'), false},
-        {u"A:B", false}, {u"[x]", false}, {u"a*b", false}, {u"a?b", false},
-        {u"a/b", false}, {u"a\\b", false}, {u"Sheet2", false}, {u"sheet2", true},
+        {std::u16string(31, u'x'), true},
+        {std::u16string(32, u'y'), false},
+        {u"A:B", false},
+        {u"[x]", false},
+        {u"a*b", false},
+        {u"a?b", false},
+        {u"a/b", false},
+        {u"a\\b", false},
+        {u"Sheet2", false},
+        {u"sheet2", false},
+        {u"SHEET2", false},
+        {u"", false},
+        {u"'quoted", false},
+        {u"quoted'", false},
+        {u"O'Brien", true},
+        {u"tab\there", false},
+        {std::u16string(1, u'\0'), false},
+        {u"line\x1F", false},
+        {u"\u00C4rger", true},
         {u"Sheet with image", true},
     };
     for (const auto& c : cases) {
@@ -67,6 +86,46 @@ TEST_F(WorkSheetsTest, RenamingFollowsTheNameRules)
     }
     sheet->SetName(sheet->Name()); // its own name is fine
     EXPECT_EQ(sheet->Name(), u"Sheet with image");
+}
+
+TEST_F(WorkSheetsTest, SheetNamesDifferingOnlyInCaseAreRefused)
+{
+    IXLSWorksheet* first = sheets.Add();
+    IXLSWorksheet* second = sheets.Add();
+    first->SetName(u"\u00C4rger \u0394\u0416\u0150");
+    for (const char16_t* name :
+         {u"\u00E4rger \u03B4\u0436\u0151", u"\u00C4RGER \u0394\u0416\u0150"}) {
+        second->SetName(name);
+        EXPECT_EQ(second->Name(), u"Sheet2");
+    }
+    second->SetName(u"\u00E4rger \u03B4\u0436\u0152"); // another letter
+    EXPECT_EQ(second->Name(), u"\u00E4rger \u03B4\u0436\u0152");
+    EXPECT_FALSE(sheets.CheckSheetName(0, "\xC3\xA4RGER \xCE\x94\xD0\x96\xC5\x90"));
+    first->SetName(u"\u00E4RGER \u0394\u0416\u0150");
+    EXPECT_EQ(first->Name(), u"\u00E4RGER \u0394\u0416\u0150") << "a sheet may change its own case";
+}
+
+TEST_F(WorkSheetsTest, ExtremeItemArgumentsAndOffsetsLeavingTheSheetRaise)
+{
+    IXLSWorksheet* sheet = sheets.Add();
+    const auto c3 = sheet->Range(u"C3", u"D4");
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    for (const auto& [row, col] :
+         {std::pair{kMax, 1}, {1, kMax}, {kMin, 1}, {1, kMin}, {65535, 1}}) {
+        EXPECT_THROW(c3->Item(row, col), EXLSError) << row << ", " << col;
+    }
+    for (const auto& [rows, cols] :
+         {std::pair{kMax, 0}, {kMin, 0}, {0, kMax}, {0, kMin}, {-3, 0}, {0, 253}, {65533, 0}}) {
+        EXPECT_THROW(c3->GetOffsetRange(rows, cols), EXLSError) << rows << ", " << cols;
+    }
+    const auto moved = c3->GetOffsetRange(-2, 252);
+    EXPECT_EQ(moved->Row(), 1);
+    EXPECT_EQ(moved->LastRow(), 1);
+    EXPECT_EQ(moved->LastCol(), 255);
+    const auto other = c3->GetOffsetRange(1, 1);
+    EXPECT_EQ(moved->Row(), 1) << "each offset range is a range of its own";
+    EXPECT_EQ(other->Row(), 4);
 }
 
 TEST_F(WorkSheetsTest, InsertPositions)

@@ -32,17 +32,17 @@ int WriteConsumerWorkbook(const std::string& path, const std::string& label)
     }
     auto book = std::make_shared<TXLSWorkbook>();
     IXLSWorksheet* sheet = book->WorkSheets().Add();
-    sheet->SetName(std::string_view("Consumer"));
-    sheet->Cells()->Item(1, 1)->SetValue(Variant::Utf8("Hello"));
+    sheet->SetName("Consumer");
+    sheet->Cells()->Item(1, 1)->SetValue("Hello");
     sheet->Cells()->Item(1, 2)->SetValue(Variant::Double(3.5));
-    sheet->Cells()->Item(2, 1)->SetValue(Variant::Utf8(label));
-    sheet->Cells()->Item(3, 1)->SetValue(Variant::Utf8(VersionString()));
+    sheet->Cells()->Item(2, 1)->SetValue(label);
+    sheet->Cells()->Item(3, 1)->SetValue(VersionString());
     sheet->Cells()->Item(2, 3)->Select();
     if (sheet->Shapes().AddPicture(Stripes(), false) == nullptr) {
         std::fprintf(stderr, "the picture was refused\n");
         return 1;
     }
-    const int32_t result = book->SaveAs(std::string_view(path));
+    const int32_t result = book->SaveAs(path);
     if (result != 1) {
         std::fprintf(stderr, "SaveAs(%s) answered %d\n", path.c_str(), static_cast<int>(result));
         return 1;
