@@ -3,7 +3,7 @@
 #include "biff/string_table.h"
 #include "biff/xls_blob.h"
 #include "biff/xls_blob_list.h"
-#include "support/biff_records.h"
+#include "support/record_list.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 
 // The BIFF records of a stream, split the way a reader splits them.
 
-#include "biff/xls_blob_list.h"
 #include "support/little_endian.h"
+#include "support/test_failure.h"
 
-#include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace vandrilo::testing {
@@ -30,8 +30,8 @@ inline std::vector<BiffRecord> SplitBiff(const Bytes& stream)
         if (id == 0 && length == 0)
             break;
         if (at + 4 + length > stream.size()) {
-            ADD_FAILURE() << "record 0x" << std::hex << id << " at " << std::dec << at
-                          << " runs past the end of the stream";
+            FailTest("record " + std::to_string(id) + " at " + std::to_string(at) +
+                     " runs past the end of the stream");
             return records;
         }
         records.push_back({id,
@@ -42,25 +42,11 @@ inline std::vector<BiffRecord> SplitBiff(const Bytes& stream)
     }
     for (size_t k = at; k < stream.size(); ++k) {
         if (stream[k] != 0) {
-            ADD_FAILURE() << "stray bytes after the last record, from " << at;
+            FailTest("stray bytes after the last record, from " + std::to_string(at));
             break;
         }
     }
     return records;
-}
-
-// The bytes appended to a record list.
-inline Bytes ListBytes(const TXLSBlobList& list)
-{
-    if (list.TotalSize() == 0)
-        return {};
-    const auto data = list.GetData(0, list.TotalSize());
-    return {data->Bytes().begin(), data->Bytes().end()};
-}
-
-inline std::vector<BiffRecord> SplitBiff(const TXLSBlobList& list)
-{
-    return SplitBiff(ListBytes(list));
 }
 
 } // namespace vandrilo::testing
