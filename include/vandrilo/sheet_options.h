@@ -49,8 +49,8 @@ public:
     void Protect(std::string_view utf8Password);
     // Unprotects; when protected by a password, the given one must match.
     // Answers whether the protection was removed.
-    bool UnProtect(std::u16string_view password = {}, bool withPassword = false);
-    bool UnProtect(std::string_view utf8Password, bool withPassword);
+    [[nodiscard]] bool UnProtect(std::u16string_view password = {}, bool withPassword = false);
+    [[nodiscard]] bool UnProtect(std::string_view utf8Password, bool withPassword);
 
     bool FProtected = false;
     bool FIsPassword = false;
