@@ -79,9 +79,9 @@ public:
     // The current positions of the id's sheets, smaller first, and its
     // SUPBOOK index. xlsOK, or xlsFailed (all three -1) when the id is
     // unknown or one of its sheets no longer exists.
-    int32_t GetSheetIndexes(int32_t externID, int32_t& supBookIndex, int32_t& first, int32_t& last) const;
+    [[nodiscard]] int32_t GetSheetIndexes(int32_t externID, int32_t& supBookIndex, int32_t& first, int32_t& last) const;
     // GetSheetIndexes of the k-th (1-based) id written to EXTERNSHEET.
-    int32_t GetReferredIndexes(int32_t k, int32_t& supBookIndex, int32_t& first, int32_t& last) const;
+    [[nodiscard]] int32_t GetReferredIndexes(int32_t k, int32_t& supBookIndex, int32_t& first, int32_t& last) const;
 
     // Save-time pass: lists the ids whose sheets still exist, numbering them
     // 1, 2, ... in the id table's key order; the others get -1.
@@ -95,7 +95,7 @@ public:
     // and answers its result; xlsFailed, with nothing handed over, when an
     // entry's sheets vanished since CreateReferredList or the list is longer
     // than the record's 16-bit count.
-    int32_t StoreExternSheet(const TAddRecord& addRecord) const;
+    [[nodiscard]] int32_t StoreExternSheet(const TAddRecord& addRecord) const;
 
 private:
     const TlxExternSheetSheetItem* FindItem(int32_t externID) const;

@@ -108,7 +108,7 @@ public:
     // no record get StoreIndex -1. Answers xlsOK or the first failure of
     // addRecord.
     // BIFF5 names are written in codePage.
-    int32_t StoreData(const TAddRecord& addRecord, int32_t format, int32_t sheetID = 0,
+    [[nodiscard]] int32_t StoreData(const TAddRecord& addRecord, int32_t format, int32_t sheetID = 0,
                       uint16_t sheetPosition = 0, uint16_t codePage = kDefaultCodePage);
 
 private:
@@ -116,7 +116,7 @@ private:
 
     TXLSCustomNames& Root();
     const TXLSCustomNames& Root() const;
-    int32_t StoreOwn(const TAddRecord& addRecord, int32_t format, uint16_t sheetPosition,
+    [[nodiscard]] int32_t StoreOwn(const TAddRecord& addRecord, int32_t format, uint16_t sheetPosition,
                      uint16_t codePage);
 
     std::vector<std::unique_ptr<TXLSCustomName>> FArr;
@@ -197,7 +197,7 @@ struct TXLSNameSheet {
 // BIFF8 whose extern id has no EXTERNSHEET entry, fails the save with
 // xlsFailed.
 // Answers xlsOK or the first failure. BIFF5 names are written in codePage.
-int32_t StoreNameRecords(const TAddRecord& addRecord, int32_t format, TXLSCustomNames& names,
+[[nodiscard]] int32_t StoreNameRecords(const TAddRecord& addRecord, int32_t format, TXLSCustomNames& names,
                          const TlxExternSheetSheet& externSheets,
                          std::span<const TXLSNameSheet> sheets,
                          uint16_t codePage = kDefaultCodePage);

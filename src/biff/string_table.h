@@ -94,7 +94,7 @@ public:
     // begins; the EXTSST entries hold absolute stream positions. Writes
     // nothing when no slot is in use. Answers xlsOK or the first failing
     // result of appending.
-    int32_t AddSSTData(TXLSBlobList& dataList, uint32_t offset) const;
+    [[nodiscard]] int32_t AddSSTData(TXLSBlobList& dataList, uint32_t offset) const;
 
     // The largest record body: 8224 for BIFF8 (the default), 2080 for
     // BIFF5. Values below kMinBiffSizeLimit are ignored.

@@ -47,7 +47,7 @@ public:
     // and within the limit, so the caller only appends and counts it.
     // Answers 1, the first failure AddRecord answers (nothing more is
     // written then), or -1 for a limit of 0 or a missing AddRecord.
-    int32_t Store(const TAddRecord& AddRecord, uint16_t BiffRecSize) const;
+    [[nodiscard]] int32_t Store(const TAddRecord& AddRecord, uint16_t BiffRecSize) const;
 
 private:
     std::unique_ptr<TMsoFbtOpt> FOpt;

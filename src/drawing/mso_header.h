@@ -60,7 +60,7 @@ public:
 
     // Appends the 8 header bytes; xlsFailed, writing nothing, when Data is
     // missing or has fewer than 8 free bytes of capacity.
-    int32_t AddHeader(TXLSBlob* Data) const;
+    [[nodiscard]] int32_t AddHeader(TXLSBlob* Data) const;
 
 private:
     uint32_t FRecordType = 0;

@@ -142,7 +142,7 @@ public:
     std::unique_ptr<TXLSBlob> GetData() const;
     // Writes the picture bytes to a new file: 1, or -1 when the file cannot
     // be created or written.
-    int32_t SaveAs(const std::filesystem::path& Fname) const;
+    [[nodiscard]] int32_t SaveAs(const std::filesystem::path& Fname) const;
 
     // The digest as 32 upper-case hexadecimal digits.
     std::u16string HashKey() const;
