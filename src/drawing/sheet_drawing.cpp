@@ -43,22 +43,23 @@ void TMsoDrawingWriter::BeginDrawingRecord()
     FData.AddWord(0);
 }
 
-void TMsoDrawingWriter::Close()
+int32_t TMsoDrawingWriter::Close()
 {
     const uint32_t length = FData.DataLength();
     if (length == 0)
-        return;
+        return xlsOK;
     const uint32_t body = length - BiffHeaderSize;
     if (body <= FBiffRecSize) {
         FData.SetWord(static_cast<uint16_t>(body), 2);
-        FDataList.Append(FData);
-    } else {
-        // Only a shape given unusually large properties gets here.
-        auto record = std::make_unique<TXLSBlob>(length);
-        record->CopyData(FData);
-        FDataList.Append(SplitRecord(std::move(record), FBiffRecSize));
+        const int32_t result = FDataList.AppendRecord(FData);
+        FData.Reset();
+        return result;
     }
+    // Only a shape given unusually large properties gets here.
+    auto record = std::make_unique<TXLSBlob>(length);
+    record->CopyData(FData);
     FData.Reset();
+    return FDataList.AppendRecord(SplitRecord(std::move(record), FBiffRecSize));
 }
 
 // ---- TMsoShapeList ----
@@ -196,8 +197,8 @@ int32_t TMsoDrawing::Store(TXLSBlobList& DataList, uint16_t BiffRecSize, bool /*
     groupShape.AddData(data);
 
     const int32_t result = FShapeList.Store(writer);
-    writer.Close();
-    return result;
+    const int32_t closed = writer.Close();
+    return result == xlsOK ? closed : result;
 }
 
 int32_t TMsoDrawing::StoreNotes(TXLSBlobList& /*DataList*/, uint16_t /*ABiffVersion*/)

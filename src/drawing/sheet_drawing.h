@@ -64,8 +64,9 @@ public:
     void BeginDrawingRecord();
     // Fills in the open record's body length and appends it to the list;
     // a body longer than the record size limit is continued in CONTINUE
-    // records. Nothing happens when no record is open.
-    void Close();
+    // records. Nothing happens when no record is open. Answers xlsOK, or
+    // xlsFailed when the list refuses the record.
+    [[nodiscard]] int32_t Close();
 
 private:
     TXLSBlobList& FDataList;
@@ -101,7 +102,7 @@ public:
     uint32_t Size() const;
     // Completes each shape's anchor from its size through the sheet's
     // geometry and lets it write itself.
-    int32_t Store(TMsoDrawingWriter& Writer);
+    [[nodiscard]] int32_t Store(TMsoDrawingWriter& Writer);
 
 private:
     std::vector<std::shared_ptr<TMsoShapeContainer>> FItems;
@@ -157,10 +158,10 @@ public:
     // without shapes. Answers -1, writing nothing, when the record size
     // limit is 0 or the drawing has shapes but was not prepared for this
     // save. The encryption flag does not change picture records.
-    int32_t Store(TXLSBlobList& DataList, uint16_t BiffRecSize, bool AEncrypt);
+    [[nodiscard]] int32_t Store(TXLSBlobList& DataList, uint16_t BiffRecSize, bool AEncrypt);
     // Cell comments are not part of this library: appends nothing and
     // answers 1.
-    int32_t StoreNotes(TXLSBlobList& DataList, uint16_t ABiffVersion);
+    [[nodiscard]] int32_t StoreNotes(TXLSBlobList& DataList, uint16_t ABiffVersion);
 
     // Places a picture with its top-left corner at the top-left cell of the
     // sheet's selection, sized from the picture (100 x 100 points when it
