@@ -44,6 +44,8 @@ public:
 
     static IXLSRangeRef Create(IXLSWorksheet* workSheet, std::u16string_view cell1,
                                std::u16string_view cell2);
+    static IXLSRangeRef Create(IXLSWorksheet* workSheet, std::string_view utf8Cell1,
+                               std::string_view utf8Cell2);
     static IXLSRangeRef Create(IXLSWorksheet* workSheet, int32_t row1, int32_t row2, int32_t col1,
                                int32_t col2);
 

@@ -86,9 +86,15 @@ void TXLSFont::SetName(std::u16string_view name)
     SetName(Variant::String(std::u16string(name)));
 }
 
+IXLSRangeRef TXLSRange::Create(IXLSWorksheet* workSheet, std::string_view utf8Cell1,
+                               std::string_view utf8Cell2)
+{
+    return Create(workSheet, Utf8ToWide(utf8Cell1), Utf8ToWide(utf8Cell2));
+}
+
 IXLSRangeRef IXLSWorksheet::Range(std::string_view utf8Cell1, std::string_view utf8Cell2)
 {
-    return Range(Utf8ToWide(utf8Cell1), Utf8ToWide(utf8Cell2));
+    return TXLSRange::Create(this, utf8Cell1, utf8Cell2);
 }
 
 } // namespace vandrilo

@@ -116,6 +116,7 @@ TEST_F(RangeValueTest, TextCallsTakeUtf8AndUtf16Alike)
     const auto wide = sheet->Range(u"b2", u"C3");
     EXPECT_EQ(utf8->FirstRow(), wide->FirstRow());
     EXPECT_EQ(utf8->LastCol(), wide->LastCol());
+    EXPECT_EQ(TXLSRange::Create(sheet, "c3", "b2")->FirstCol(), wide->FirstCol());
 
     utf8->SetNumberFormat("0.00");
     EXPECT_EQ(utf8->NumberFormat(), Variant::String(u"0.00"));
