@@ -79,9 +79,11 @@ public:
     // The current positions of the id's sheets, smaller first, and its
     // SUPBOOK index. xlsOK, or xlsFailed (all three -1) when the id is
     // unknown or one of its sheets no longer exists.
-    [[nodiscard]] int32_t GetSheetIndexes(int32_t externID, int32_t& supBookIndex, int32_t& first, int32_t& last) const;
+    [[nodiscard]] int32_t GetSheetIndexes(int32_t externID, int32_t& supBookIndex, int32_t& first,
+                                          int32_t& last) const;
     // GetSheetIndexes of the k-th (1-based) id written to EXTERNSHEET.
-    [[nodiscard]] int32_t GetReferredIndexes(int32_t k, int32_t& supBookIndex, int32_t& first, int32_t& last) const;
+    [[nodiscard]] int32_t GetReferredIndexes(int32_t k, int32_t& supBookIndex, int32_t& first,
+                                             int32_t& last) const;
 
     // Save-time pass: lists the ids whose sheets still exist, numbering them
     // 1, 2, ... in the id table's key order; the others get -1.

@@ -87,9 +87,9 @@ std::optional<TBuiltInName> FilterDatabaseName(const TXLSNameSheet& sheet, uint1
     if (!sheet.Autofilter) return std::nullopt;
     const TXLSNameAutofilter& filter = *sheet.Autofilter;
     const int64_t firstRow = filter.FirstRow;
-    const int64_t lastRow =
-        std::min<int64_t>(std::max<int64_t>(filter.LastRow != 0 ? filter.LastRow : filter.UsedLastRow, firstRow + 1),
-                          int64_t{sheetLastRow} + 1);
+    const int64_t lastRow = std::min<int64_t>(
+        std::max<int64_t>(filter.LastRow != 0 ? filter.LastRow : filter.UsedLastRow, firstRow + 1),
+        int64_t{sheetLastRow} + 1);
     TBuiltInName name{
         .Code = xlsNameFilterDatabase, .ExternID = filter.ExternID, .LastRow = sheetLastRow};
     name.AddArea(firstRow - 1, lastRow - 1, int64_t{filter.FirstColumn} - 1,
@@ -102,12 +102,15 @@ std::optional<TBuiltInName> FilterDatabaseName(const TXLSNameSheet& sheet, uint1
 int32_t StoreBuiltInName(const TAddRecord& addRecord, const TlxExternSheetSheet& externSheets,
                          const TXLSNameSheet& sheet, const TBuiltInName& name, bool biff5)
 {
-    if (!name.Valid || sheet.Position < 1 || sheet.Position > 0x7FFF) return xlsFailed;
+    if (!name.Valid || sheet.Position < 1 || sheet.Position > 0x7FFF)
+        return xlsFailed;
     const auto position = static_cast<uint16_t>(sheet.Position);
     const std::span areas(name.Areas.data(), name.AreaCount);
-    if (biff5) return addRecord(Biff5BuiltInNameRecord(name.Code, position, areas));
+    if (biff5)
+        return addRecord(Biff5BuiltInNameRecord(name.Code, position, areas));
     const int32_t externIndex = externSheets.GetExternIndex(name.ExternID);
-    if (externIndex < 1) return xlsFailed;
+    if (externIndex < 1)
+        return xlsFailed;
     return addRecord(
         BuiltInNameRecord(name.Code, position, static_cast<uint16_t>(externIndex - 1), areas));
 }
@@ -130,11 +133,15 @@ void AddAreasFormula(TXLSBlob& record, std::span<const TXLSNameArea> areas, uint
     for (std::size_t i = 0; i < areas.size(); ++i) {
         record.AddByte(kTokenArea3d);
         addArea(areas[i]);
-        if (i > 0) record.AddByte(kTokenUnion);
+        if (i > 0)
+            record.AddByte(kTokenUnion);
     }
 }
 
-uint16_t BuiltInOptions(uint8_t code) { return code == xlsNameFilterDatabase ? 0x0021 : 0x0020; }
+uint16_t BuiltInOptions(uint8_t code)
+{
+    return code == xlsNameFilterDatabase ? 0x0021 : 0x0020;
+}
 
 } // namespace
 
@@ -311,7 +318,8 @@ std::unique_ptr<TXLSBlob> Biff5BuiltInNameRecord(uint8_t code, uint16_t sheetPos
     if (areas.empty() || areas.size() > 2 || sheetPosition < 1 || sheetPosition > 0x7FFF)
         return nullptr;
     for (const TXLSNameArea& area : areas)
-        if (area.RowLast > kLastRowBiff5) return nullptr;
+        if (area.RowLast > kLastRowBiff5)
+            return nullptr;
     const uint32_t formulaSize = AreasFormulaSize(areas.size(), kArea3dSizeBiff5);
     auto record = NewRecord(rt::Name, static_cast<uint16_t>(15 + formulaSize));
     record->AddWord(BuiltInOptions(code));
@@ -324,7 +332,8 @@ std::unique_ptr<TXLSBlob> Biff5BuiltInNameRecord(uint8_t code, uint16_t sheetPos
     record->AddByte(code);
     AddAreasFormula(*record, areas, kArea3dSizeBiff5, [&](const TXLSNameArea& area) {
         record->AddWord(static_cast<uint16_t>(-static_cast<int16_t>(sheetPosition)));
-        for (int k = 0; k < 8; ++k) record->AddByte(0);
+        for (int k = 0; k < 8; ++k)
+            record->AddByte(0);
         record->AddWord(static_cast<uint16_t>(sheetPosition - 1));
         record->AddWord(static_cast<uint16_t>(sheetPosition - 1));
         record->AddWord(area.RowFirst);
@@ -345,7 +354,8 @@ int32_t StoreNameRecords(const TAddRecord& addRecord, int32_t format, TXLSCustom
         result = names.StoreData(addRecord, format, sheet.SheetID,
                                  static_cast<uint16_t>(sheet.Position), codePage);
     }
-    if (result != xlsOK) return result;
+    if (result != xlsOK)
+        return result;
     const bool biff5 = format == 1;
     const uint16_t lastRow = biff5 ? kLastRowBiff5 : kLastRowBiff8;
 

@@ -108,16 +108,17 @@ public:
     // no record get StoreIndex -1. Answers xlsOK or the first failure of
     // addRecord.
     // BIFF5 names are written in codePage.
-    [[nodiscard]] int32_t StoreData(const TAddRecord& addRecord, int32_t format, int32_t sheetID = 0,
-                      uint16_t sheetPosition = 0, uint16_t codePage = kDefaultCodePage);
+    [[nodiscard]] int32_t StoreData(const TAddRecord& addRecord, int32_t format,
+                                    int32_t sheetID = 0, uint16_t sheetPosition = 0,
+                                    uint16_t codePage = kDefaultCodePage);
 
 private:
     TXLSCustomNames(TXLSCustomNames* parent, int32_t sheetID) : FSheetID(sheetID), FParentNames(parent) {}
 
     TXLSCustomNames& Root();
     const TXLSCustomNames& Root() const;
-    [[nodiscard]] int32_t StoreOwn(const TAddRecord& addRecord, int32_t format, uint16_t sheetPosition,
-                     uint16_t codePage);
+    [[nodiscard]] int32_t StoreOwn(const TAddRecord& addRecord, int32_t format,
+                                   uint16_t sheetPosition, uint16_t codePage);
 
     std::vector<std::unique_ptr<TXLSCustomName>> FArr;
     std::unordered_map<std::u16string, int32_t> FName2Index;
@@ -197,9 +198,10 @@ struct TXLSNameSheet {
 // BIFF8 whose extern id has no EXTERNSHEET entry, fails the save with
 // xlsFailed.
 // Answers xlsOK or the first failure. BIFF5 names are written in codePage.
-[[nodiscard]] int32_t StoreNameRecords(const TAddRecord& addRecord, int32_t format, TXLSCustomNames& names,
-                         const TlxExternSheetSheet& externSheets,
-                         std::span<const TXLSNameSheet> sheets,
-                         uint16_t codePage = kDefaultCodePage);
+[[nodiscard]] int32_t StoreNameRecords(const TAddRecord& addRecord, int32_t format,
+                                       TXLSCustomNames& names,
+                                       const TlxExternSheetSheet& externSheets,
+                                       std::span<const TXLSNameSheet> sheets,
+                                       uint16_t codePage = kDefaultCodePage);
 
 } // namespace vandrilo

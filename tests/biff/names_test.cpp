@@ -272,16 +272,29 @@ TEST(Names, DefinedNamesAreNumberedAcrossTheGroup)
 Bytes Biff5BuiltInName(uint8_t code, uint16_t sheet, const Bytes& formula)
 {
     const auto formulaSize = static_cast<uint16_t>(formula.size());
-    return Concat({{0x18, 0x00}, Word(static_cast<uint16_t>(15 + formulaSize)), {0x20, 0x00, 0x00, 0x01},
-                   Word(formulaSize), Word(sheet), Word(sheet), {0, 0, 0, 0, code}, formula});
+    return Concat({{0x18, 0x00},
+                   Word(static_cast<uint16_t>(15 + formulaSize)),
+                   {0x20, 0x00, 0x00, 0x01},
+                   Word(formulaSize),
+                   Word(sheet),
+                   Word(sheet),
+                   {0, 0, 0, 0, code},
+                   formula});
 }
 
 // BIFF5's tArea3d: the negated EXTERNSHEET number of the sheet, 8 reserved
 // bytes, the sheet twice (0-based), rows in 16 bits and columns in 8.
-Bytes Area3dBiff5(uint16_t sheet, uint16_t rowFirst, uint16_t rowLast, uint8_t colFirst, uint8_t colLast)
+Bytes Area3dBiff5(uint16_t sheet, uint16_t rowFirst, uint16_t rowLast, uint8_t colFirst,
+                  uint8_t colLast)
 {
-    return Concat({{0x3B}, Word(static_cast<uint16_t>(-sheet)), Bytes(8, 0), Word(sheet - 1), Word(sheet - 1),
-                   Word(rowFirst), Word(rowLast), {colFirst, colLast}});
+    return Concat({{0x3B},
+                   Word(static_cast<uint16_t>(-sheet)),
+                   Bytes(8, 0),
+                   Word(sheet - 1),
+                   Word(sheet - 1),
+                   Word(rowFirst),
+                   Word(rowLast),
+                   {colFirst, colLast}});
 }
 
 TEST(Names, Biff5WritesAnsiNamesThenBuiltInsInItsOwnForm)
@@ -314,20 +327,29 @@ TEST(Names, Biff5PrintAreasAndTitles)
         {0, 0, 0, 0, 16384, xlsFailed, {}},
         {1, 2, 0, 0, -1, xlsOK, {Biff5BuiltInName(0x07, 2, Area3dBiff5(2, 0, 1, 0, 0xFF))}},
         {0, 0, 2, 3, -1, xlsOK, {Biff5BuiltInName(0x07, 2, Area3dBiff5(2, 0, 0x3FFF, 1, 2))}},
-        {1, 2, 1, 1, -1, xlsOK,
+        {1,
+         2,
+         1,
+         1,
+         -1,
+         xlsOK,
          {Biff5BuiltInName(0x07, 2,
-                           Concat({{0x29, 0x2B, 0x00}, Area3dBiff5(2, 0, 0x3FFF, 0, 0),
-                                   Area3dBiff5(2, 0, 1, 0, 0xFF), {0x10}}))}},
+                           Concat({{0x29, 0x2B, 0x00},
+                                   Area3dBiff5(2, 0, 0x3FFF, 0, 0),
+                                   Area3dBiff5(2, 0, 1, 0, 0xFF),
+                                   {0x10}}))}},
     };
     for (const Case& c : cases) {
         Book book({u"a", u"b"});
-        if (c.areaRowMax >= 0) book.SetPrintArea(2, 1, c.areaRowMax, 0, 3);
+        if (c.areaRowMax >= 0)
+            book.SetPrintArea(2, 1, c.areaRowMax, 0, 3);
         TXLSNameSheet& sheet = book.Sheet(2);
         sheet.PrintTitleRowFrom = c.titleRowFrom;
         sheet.PrintTitleRowTo = c.titleRowTo;
         sheet.PrintTitleColumnFrom = c.titleColFrom;
         sheet.PrintTitleColumnTo = c.titleColTo;
-        EXPECT_EQ(book.Write(1), c.result) << c.areaRowMax << " " << c.titleRowFrom << " " << c.titleColFrom;
+        EXPECT_EQ(book.Write(1), c.result)
+            << c.areaRowMax << " " << c.titleRowFrom << " " << c.titleColFrom;
         if (c.result == xlsOK) {
             EXPECT_EQ(book.sink.records, c.records);
         }

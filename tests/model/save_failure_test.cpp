@@ -141,7 +141,8 @@ TEST(SaveFailure, ARecordWhoseDeclaredLengthLiesIsRefused)
         auto record = std::make_unique<TXLSBlob>(4 + c.held);
         record->AddWord(rt::Number);
         record->AddWord(c.declared);
-        for (uint32_t k = 0; k < c.held; ++k) record->AddByte(static_cast<uint8_t>(k));
+        for (uint32_t k = 0; k < c.held; ++k)
+            record->AddByte(static_cast<uint8_t>(k));
         TXLSBlobList list;
         EXPECT_EQ(AddRecord(list, std::move(record), 8224), c.result) << c.what;
         EXPECT_EQ(list.TotalSize(), c.appended) << c.what;
