@@ -54,7 +54,9 @@ public:
     // index") outside the sheet.
     IXLSRangeRef Item(int32_t row, int32_t col);
 
-    // Stores a value into every cell (arrays are laid over the range).
+    // Stores a value into every cell (arrays are laid over the range). A
+    // number the file cannot hold (NaN, an infinity) is stored as the error
+    // #NUM!, as the spreadsheet programs show it.
     void SetValue(const Variant& value);
 
     // The same for plain C++ values. Integers and doubles are numbers (the
@@ -62,7 +64,9 @@ public:
     // or UTF-16, and a null pointer empties the cells; SetValue("text") is
     // always text. Dates are stored as date serials of the workbook's date
     // system; a cell whose format is General gets the default date format
-    // ("m/d/yyyy", or "m/d/yyyy h:mm" with a time of day). A time point is
+    // ("m/d/yyyy"; "m/d/yyyy h:mm" with a time of day; "h:mm" for a
+    // Variant date below 1, a time alone), as does a cell given a Variant
+    // date through SetValue(const Variant&). A time point is
     // taken as the wall-clock date and time it names (a sys_time as UTC).
     // Dates outside 1900-01-01 to 9999-12-31, and year_month_day values
     // that name no day, raise EXLSError("Invalid date").

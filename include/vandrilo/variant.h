@@ -40,7 +40,9 @@ public:
     static Variant Boolean(bool value);
     static Variant Integer(int64_t value);
     static Variant Double(double value);
-    // A date as a serial number of days (the spreadsheet's day count).
+    // A date as a serial number of days since 30 December 1899, the time of
+    // day as the fraction; from 1 March 1900 on the same number as the
+    // sheet's date serial (cells convert the earlier days).
     static Variant Date(double serial);
     static Variant String(std::u16string text);
     static Variant Utf8(std::string_view text);
