@@ -4,6 +4,9 @@
 // look at: the sheets' names, the selected cell, where the picture is
 // anchored and whether the picture's bytes are stored.
 
+// The shared readers report their failures to QtTest.
+#define VANDRILO_QT_TEST
+#include "support/biff_records.h"
 #include "support/compound_reader.h"
 
 #include <QByteArray>

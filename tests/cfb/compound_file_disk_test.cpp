@@ -1,6 +1,6 @@
 #include "cfb/compound_file.h"
-#include "compound_reader.h"
 #include "disk_files.h"
+#include "support/compound_reader.h"
 #include "test_streams.h"
 
 #include <cerrno>
@@ -93,7 +93,7 @@ TEST_F(CompoundFileOnDisk, WritesTheSameBytesAsMemory)
     EXPECT_TRUE(document->Bytes().empty());
     const std::vector<uint8_t> bytes = ReadFile(target_);
     EXPECT_EQ(bytes, MemoryDocument());
-    EXPECT_NO_THROW(cfbtest::ReadDocument(bytes));
+    EXPECT_NO_THROW(testing::ReadDocument(bytes));
     EXPECT_EQ(Names(), std::set<std::string>{"Vandrilo.xls"});
 }
 

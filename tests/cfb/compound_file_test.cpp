@@ -1,5 +1,5 @@
 #include "cfb/compound_file.h"
-#include "compound_reader.h"
+#include "support/compound_reader.h"
 #include "test_streams.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ namespace vandrilo {
 namespace {
 
 using cfbtest::PseudoRandomBytes;
-using cfbtest::ReadDocument;
+using testing::ReadDocument;
 using cfbtest::WriteInChunks;
 
 uint32_t Le(const std::vector<uint8_t>& bytes, size_t at, int width)
@@ -116,7 +116,7 @@ TEST(CompoundFile, StreamSizesRoundTrip)
         ASSERT_TRUE(document->Commit());
         EXPECT_EQ(stream->Position(), c.size);
         ASSERT_EQ(document->Bytes().size(), c.fileSize);
-        cfbtest::Document read;
+        testing::Document read;
         ASSERT_NO_THROW(read = ReadDocument(document->Bytes()));
         EXPECT_EQ(read.entries[0].size, c.rootSize);
         EXPECT_EQ(read.streams.at(u"Workbook"), data);
@@ -139,7 +139,7 @@ TEST(CompoundFile, ManyStreamsFormOneSortedTree)
         ++seed;
     }
     ASSERT_TRUE(document->Commit());
-    cfbtest::Document read;
+    testing::Document read;
     ASSERT_NO_THROW(read = ReadDocument(document->Bytes()));
     EXPECT_EQ(read.streams, written);
     const std::vector<std::u16string> order = {u"a",    u"B",    u"ab",       u"zz",
@@ -159,7 +159,7 @@ TEST(CompoundFile, RefusesBadAndDuplicateNames)
                                       u"a:b",     std::u16string(u"a\0b", 3)};
     for (const auto& name : refused) EXPECT_EQ(document->CreateStream(name), nullptr) << name.size();
     ASSERT_TRUE(document->Commit());
-    cfbtest::Document read;
+    testing::Document read;
     ASSERT_NO_THROW(read = ReadDocument(document->Bytes()));
     EXPECT_EQ(read.streams.size(), 3u);
 }
@@ -210,7 +210,7 @@ TEST(CompoundFile, DocumentsAtTheDifatBoundary)
         const auto data = PseudoRandomBytes(c.size, 9);
         ASSERT_TRUE(WriteInChunks(*document->CreateStream(u"Workbook"), data, 1 << 16));
         ASSERT_TRUE(document->Commit());
-        cfbtest::Document read;
+        testing::Document read;
         ASSERT_NO_THROW(read = ReadDocument(document->Bytes()));
         EXPECT_EQ(read.fatSectors, c.fatSectors);
         EXPECT_EQ(read.difatSectors, c.difatSectors);

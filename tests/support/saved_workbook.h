@@ -4,6 +4,7 @@
 // so tests can look at the bytes a reader would see.
 
 #include <vandrilo/workbook.h>
+#include "support/biff_records.h"
 #include "support/compound_reader.h"
 
 #include <gtest/gtest.h>
