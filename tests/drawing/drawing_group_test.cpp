@@ -18,7 +18,7 @@ Bytes SplitMenuColors()
     Bytes out;
     PutMsoHeader(out, 0, 4, 0xF11E, 16);
     for (uint32_t color : {0x0800000Du, 0x0800000Cu, 0x08000017u, 0x100000F7u})
-        PutLE(out, color, 4);
+        PutLe(out, color, 4);
     return out;
 }
 
@@ -32,10 +32,10 @@ Bytes JpegBlipStoreEntry(const Bytes& file, uint32_t refCount)
     out.push_back(5);
     out.push_back(5);
     out.insert(out.end(), digest.begin(), digest.end());
-    PutLE(out, 0x00FF, 2);
-    PutLE(out, 25 + n, 4);
-    PutLE(out, refCount, 4);
-    PutLE(out, 0, 4);
+    PutLe(out, 0x00FF, 2);
+    PutLe(out, 25 + n, 4);
+    PutLe(out, refCount, 4);
+    PutLe(out, 0, 4);
     out.insert(out.end(), {0, 0, 0x88, 0x02});
     PutMsoHeader(out, 0, 0x46A, 0xF01D, 17 + n);
     out.insert(out.end(), digest.begin(), digest.end());
@@ -58,8 +58,8 @@ TEST(DrawingGroup, WorkbookWithoutPicturesWritesFortyByteRecord)
 
     const auto records = GroupRecords(group);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Id, kMsoDrawingGroup);
-    EXPECT_EQ(records[0].Body, expected);
+    EXPECT_EQ(records[0].id, kMsoDrawingGroup);
+    EXPECT_EQ(records[0].body, expected);
 }
 
 TEST(DrawingGroup, OneSheetWithOneJpegWritesDggStoreOptAndColors)
@@ -77,7 +77,7 @@ TEST(DrawingGroup, OneSheetWithOneJpegWritesDggStoreOptAndColors)
     PutMsoHeader(expected, 15, 0, 0xF000, 141 + n);
     PutMsoHeader(expected, 0, 0, 0xF006, 24);
     for (uint32_t value : {1026u, 2u, 2u, 1u, 1u, 2u}) // spidMax, cidcl, cspSaved, cdgSaved, (1, 2)
-        PutLE(expected, value, 4);
+        PutLe(expected, value, 4);
     PutMsoHeader(expected, 15, 1, 0xF001, 69 + n);
     const Bytes entry = JpegBlipStoreEntry(file, 1);
     expected.insert(expected.end(), entry.begin(), entry.end());
@@ -88,8 +88,8 @@ TEST(DrawingGroup, OneSheetWithOneJpegWritesDggStoreOptAndColors)
     EXPECT_EQ(group.Size(), 149 + n);
     const auto records = GroupRecords(group);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Id, kMsoDrawingGroup);
-    EXPECT_EQ(records[0].Body, expected);
+    EXPECT_EQ(records[0].id, kMsoDrawingGroup);
+    EXPECT_EQ(records[0].body, expected);
 }
 
 // The logical record is cut at every 8224 body bytes, whatever Office
@@ -121,12 +121,12 @@ TEST(DrawingGroup, LongRecordContinuesInContinueRecords)
         ASSERT_EQ(records.size(), c.bodies.size());
         Bytes logical;
         for (size_t i = 0; i < records.size(); ++i) {
-            EXPECT_EQ(records[i].Id, i == 0 ? kMsoDrawingGroup : kContinue);
-            EXPECT_EQ(records[i].Body.size(), c.bodies[i]);
-            logical.insert(logical.end(), records[i].Body.begin(), records[i].Body.end());
+            EXPECT_EQ(records[i].id, i == 0 ? kMsoDrawingGroup : kContinue);
+            EXPECT_EQ(records[i].body.size(), c.bodies[i]);
+            logical.insert(logical.end(), records[i].body.begin(), records[i].body.end());
         }
         ASSERT_EQ(logical.size(), 149 + file.size());
-        EXPECT_EQ(LE(logical, 4, 4), 141 + file.size()); // DggContainer length
+        EXPECT_EQ(LeN(logical, 4, 4), 141 + file.size()); // DggContainer length
         const Bytes stored(logical.end() - long(file.size()) - 32, logical.end() - 32);
         EXPECT_EQ(stored, file); // the picture bytes arrive whole across the cuts
         const Bytes split = SplitMenuColors();
@@ -154,17 +154,17 @@ TEST(DrawingGroup, SamePictureOnTwoSheetsIsStoredOnceWithTwoReferences)
 
     const auto records = GroupRecords(group);
     ASSERT_EQ(records.size(), 1u);
-    const Bytes& body = records[0].Body;
-    ASSERT_EQ(LE(body, 10, 2), 0xF006u);
-    ASSERT_EQ(LE(body, 12, 4), 32u); // four counters and two clusters
+    const Bytes& body = records[0].body;
+    ASSERT_EQ(LeN(body, 10, 2), 0xF006u);
+    ASSERT_EQ(LeN(body, 12, 4), 32u); // four counters and two clusters
     Bytes dgg(body.begin() + 16, body.begin() + 48);
     Bytes expectedDgg;
     for (uint32_t value : {2050u, 3u, 4u, 2u, 1u, 2u, 2u, 2u})
-        PutLE(expectedDgg, value, 4);
+        PutLe(expectedDgg, value, 4);
     EXPECT_EQ(dgg, expectedDgg);
     // The BStoreContainer holds one entry, whose cRef is 2.
-    EXPECT_EQ(LE(body, 48, 2), 0x001Fu);
-    EXPECT_EQ(LE(body, 52, 4), 69 + file.size());
+    EXPECT_EQ(LeN(body, 48, 2), 0x001Fu);
+    EXPECT_EQ(LeN(body, 52, 4), 69 + file.size());
     const Bytes entry = JpegBlipStoreEntry(file, 2);
     EXPECT_TRUE(std::equal(entry.begin(), entry.end(), body.begin() + 56));
 }
@@ -182,8 +182,8 @@ TEST(DrawingGroup, EverySaveRebuildsTheDgg)
     const auto second = GroupRecords(group);
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
-    EXPECT_EQ(first[0].Body, second[0].Body);
-    EXPECT_EQ(LE(second[0].Body, 16, 4), 1026u); // spidMax, not counting up
+    EXPECT_EQ(first[0].body, second[0].body);
+    EXPECT_EQ(LeN(second[0].body, 16, 4), 1026u); // spidMax, not counting up
 }
 
 TEST(DrawingGroup, ClearDiscardsPicturesAndRestartsNumbering)

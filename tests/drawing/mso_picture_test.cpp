@@ -6,6 +6,7 @@
 #include "imaging/bmp_fixture.h"
 #include "imaging/metafile_builder.h"
 #include "imaging/png_encoder.h"
+#include "support/little_endian.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
@@ -18,26 +19,15 @@
 namespace vandrilo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void PutLE(Bytes& out, uint32_t value, int bytes)
-{
-    testing::PutLE(out, value, bytes);
-}
+using testing::Bytes;
+using testing::LeN;
+using testing::PutLe;
 
 Bytes Written(const TMSOPicture& picture)
 {
     const auto data = picture.GetData();
     EXPECT_EQ(data->DataLength(), picture.Size());
     return {data->Bytes().begin(), data->Bytes().end()};
-}
-
-uint32_t LE(const Bytes& bytes, size_t offset, int width)
-{
-    uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = value << 8 | bytes.at(offset + size_t(i));
-    return value;
 }
 
 class MsoPictureTest : public ::testing::Test {
@@ -64,20 +54,20 @@ TEST_F(MsoPictureTest, JpegBseAndBlipRecordsByteForByte)
     EXPECT_EQ(picture.Size(), 69 + n);
 
     Bytes expected;
-    PutLE(expected, 0x0052, 2); // version 2, instance 5
-    PutLE(expected, 0xF007, 2);
-    PutLE(expected, uint32_t(61 + n), 4);
+    PutLe(expected, 0x0052, 2); // version 2, instance 5
+    PutLe(expected, 0xF007, 2);
+    PutLe(expected, uint32_t(61 + n), 4);
     expected.push_back(5); // btWin32
     expected.push_back(5); // btMacOS
     expected.insert(expected.end(), digest.begin(), digest.end());
-    PutLE(expected, 0x00FF, 2);
-    PutLE(expected, uint32_t(25 + n), 4);
-    PutLE(expected, 1, 4); // cRef
-    PutLE(expected, 0, 4); // foDelay
+    PutLe(expected, 0x00FF, 2);
+    PutLe(expected, uint32_t(25 + n), 4);
+    PutLe(expected, 1, 4); // cRef
+    PutLe(expected, 0, 4); // foDelay
     expected.insert(expected.end(), {0, 0, 0x88, 0x02});
-    PutLE(expected, 0x46A0, 2); // version 0, instance 0x46A
-    PutLE(expected, 0xF01D, 2);
-    PutLE(expected, uint32_t(17 + n), 4);
+    PutLe(expected, 0x46A0, 2); // version 0, instance 0x46A
+    PutLe(expected, 0xF01D, 2);
+    PutLe(expected, uint32_t(17 + n), 4);
     expected.insert(expected.end(), digest.begin(), digest.end());
     expected.push_back(0);
     expected.insert(expected.end(), jpeg.begin(), jpeg.end());
@@ -122,7 +112,7 @@ TEST_F(MsoPictureTest, StoreCountsRepeatedPicturesOnce)
     EXPECT_EQ(store.Item(1), pictureB);
     EXPECT_EQ(store.Item(2), nullptr);
     EXPECT_EQ(store.Item(-1), nullptr);
-    EXPECT_EQ(LE(Written(*pictureA), 32, 4), 3u) << "cRef";
+    EXPECT_EQ(LeN(Written(*pictureA), 32, 4), 3u) << "cRef";
     EXPECT_EQ(store.Size(), 8 + 2 * (69 + 40u));
 
     store.Clear();
@@ -151,11 +141,11 @@ TEST_F(MsoPictureTest, BmpFileAndBitmapAreStoredAsTheSamePng)
     EXPECT_EQ(fromFile->PictureType(), msoblipPNG);
 
     const Bytes written = Written(*fromFile);
-    EXPECT_EQ(LE(written, 0, 2), 0x0062u) << "BSE version 2, instance 6";
+    EXPECT_EQ(LeN(written, 0, 2), 0x0062u) << "BSE version 2, instance 6";
     EXPECT_EQ(written[8], 6) << "btWin32";
     EXPECT_EQ(written[9], 6) << "btMacOS";
-    EXPECT_EQ(LE(written, 44, 2), 0x6E00u) << "BLIP instance 0x6E0";
-    EXPECT_EQ(LE(written, 46, 2), 0xF01Eu);
+    EXPECT_EQ(LeN(written, 44, 2), 0x6E00u) << "BLIP instance 0x6E0";
+    EXPECT_EQ(LeN(written, 46, 2), 0xF01Eu);
     const Bytes pngSignature{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     EXPECT_EQ(Bytes(written.begin() + 69, written.begin() + 77), pngSignature);
 }
@@ -318,18 +308,18 @@ TEST(MsoPictureRecordTest, MetafileBlipLayout)
 
     EXPECT_EQ(picture.Size(), 102u);
     const Bytes written = Written(picture);
-    EXPECT_EQ(LE(written, 0, 2), 0x0022u);
-    EXPECT_EQ(LE(written, 4, 4), 94u);
+    EXPECT_EQ(LeN(written, 0, 2), 0x0022u);
+    EXPECT_EQ(LeN(written, 4, 4), 94u);
     EXPECT_EQ(written[9], msoblipPICT);
     EXPECT_EQ(Bytes(written.begin() + 10, written.begin() + 26), Bytes(wmf.EmfRgbUid.begin(), wmf.EmfRgbUid.end()));
-    EXPECT_EQ(LE(written, 28, 4), 58u);
-    EXPECT_EQ(LE(written, 44, 2), 0x3D40u);
-    EXPECT_EQ(LE(written, 46, 2), 0xF01Au);
-    EXPECT_EQ(LE(written, 48, 4), 50u);
+    EXPECT_EQ(LeN(written, 28, 4), 58u);
+    EXPECT_EQ(LeN(written, 44, 2), 0x3D40u);
+    EXPECT_EQ(LeN(written, 46, 2), 0xF01Au);
+    EXPECT_EQ(LeN(written, 48, 4), 50u);
     EXPECT_EQ(Bytes(written.begin() + 52, written.begin() + 68), Bytes(wmf.EmfRgbUid.begin(), wmf.EmfRgbUid.end()));
     Bytes header;
     for (uint32_t v : {0x1234u, 0xFFFFFFFFu, 2u, 300u, uint32_t(-400), 70000u, uint32_t(-5), 0x0102u})
-        PutLE(header, v, 4);
+        PutLe(header, v, 4);
     header.insert(header.end(), {0xFE, 0xFE});
     EXPECT_EQ(Bytes(written.begin() + 68, written.end()), header);
 }

@@ -72,18 +72,18 @@ TEST_F(PictureFrameTest, TransparentColorIsWrittenBetweenPictureAndVisibility)
     TXLSBlobList list;
     TMsoDrawingWriter writer(list, 8224);
     EXPECT_EQ(frame.Store(writer), 1);
-    const auto records = Records(list);
+    const auto records = SplitBiff(list);
     ASSERT_EQ(records.size(), 2u);
-    ASSERT_EQ(records[0].Id, 0x00EC);
-    ASSERT_EQ(records[0].Body.size(), 84u);
-    const Bytes& body = records[0].Body;
-    EXPECT_EQ(LE(body, 24, 2), 0x0033u); // OPT: version 3, three properties
-    EXPECT_EQ(LE(body, 32, 2), 0x4104u);
-    EXPECT_EQ(LE(body, 38, 2), 0x0107u);
-    EXPECT_EQ(LE(body, 40, 4), 0x00FFFFFFu);
-    EXPECT_EQ(LE(body, 44, 2), 0x03BFu);
-    EXPECT_EQ(records[1].Id, 0x005D);
-    EXPECT_EQ(records[1].Body.size(), 38u);
+    ASSERT_EQ(records[0].id, 0x00EC);
+    ASSERT_EQ(records[0].body.size(), 84u);
+    const Bytes& body = records[0].body;
+    EXPECT_EQ(LeN(body, 24, 2), 0x0033u); // OPT: version 3, three properties
+    EXPECT_EQ(LeN(body, 32, 2), 0x4104u);
+    EXPECT_EQ(LeN(body, 38, 2), 0x0107u);
+    EXPECT_EQ(LeN(body, 40, 4), 0x00FFFFFFu);
+    EXPECT_EQ(LeN(body, 44, 2), 0x03BFu);
+    EXPECT_EQ(records[1].id, 0x005D);
+    EXPECT_EQ(records[1].body.size(), 38u);
 
     frame.ClearTransparentColor();
     EXPECT_FALSE(frame.TransparentColorDefined());

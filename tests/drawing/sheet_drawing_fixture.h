@@ -2,12 +2,13 @@
 
 // Shared pieces of the drawing-group, sheet-drawing, picture-frame and
 // shapes tests: picture files made on the fly, a worksheet stand-in that
-// answers the drawing's geometry questions like a new sheet, and readers
-// for the records a drawing writes.
+// answers the drawing's geometry questions like a new sheet, and the
+// records a drawing writes (through the shared record splitter).
 
 #include "biff/xls_blob_list.h"
 #include "drawing/drawing_group.h"
 #include "drawing/sheet_drawing.h"
+#include "support/record_list.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
@@ -24,29 +25,20 @@
 
 namespace vandrilo::drawing_test {
 
-using Bytes = std::vector<uint8_t>;
-
-inline uint32_t LE(const Bytes& bytes, size_t offset, int width)
-{
-    uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = value << 8 | bytes.at(offset + size_t(i));
-    return value;
-}
-
-inline void PutLE(Bytes& out, uint32_t value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
+using testing::BiffRecord;
+using testing::Bytes;
+using testing::LeN;
+using testing::ListBytes;
+using testing::PutLe;
+using testing::SplitBiff;
 
 // An Office Drawing record header as written: version and instance packed
 // in the first word, then type and length.
 inline void PutMsoHeader(Bytes& out, uint8_t ver, uint16_t inst, uint16_t fbt, uint32_t length)
 {
-    PutLE(out, uint32_t(ver) | uint32_t(inst) << 4, 2);
-    PutLE(out, fbt, 2);
-    PutLE(out, length, 4);
+    PutLe(out, uint32_t(ver) | uint32_t(inst) << 4, 2);
+    PutLe(out, fbt, 2);
+    PutLe(out, length, 4);
 }
 
 // A JPEG file of exactly size bytes (at least 23) whose frame header
@@ -115,43 +107,6 @@ struct FakeSheet {
     }
 };
 
-inline Bytes ListBytes(const TXLSBlobList& list)
-{
-    if (list.TotalSize() == 0)
-        return {};
-    const auto data = list.GetData(0, list.TotalSize());
-    return {data->Bytes().begin(), data->Bytes().end()};
-}
-
-struct BiffRecord {
-    uint16_t Id;
-    Bytes Body;
-};
-
-// The BIFF records of a byte stream, in order; a record running past the
-// end fails the test.
-inline std::vector<BiffRecord> Records(const Bytes& stream)
-{
-    std::vector<BiffRecord> records;
-    size_t at = 0;
-    while (at + 4 <= stream.size()) {
-        const uint16_t id = uint16_t(LE(stream, at, 2));
-        const size_t length = LE(stream, at + 2, 2);
-        EXPECT_LE(at + 4 + length, stream.size()) << "record " << id << " runs past the end";
-        if (at + 4 + length > stream.size())
-            break;
-        records.push_back({id, Bytes(stream.begin() + long(at + 4), stream.begin() + long(at + 4 + length))});
-        at += 4 + length;
-    }
-    EXPECT_EQ(at, stream.size());
-    return records;
-}
-
-inline std::vector<BiffRecord> Records(const TXLSBlobList& list)
-{
-    return Records(ListBytes(list));
-}
-
 // The records the drawing group writes, through an AddRecord that appends
 // to a list.
 inline std::vector<BiffRecord> GroupRecords(const TMSODrawingGroup& group, uint16_t limit = 8224)
@@ -160,7 +115,7 @@ inline std::vector<BiffRecord> GroupRecords(const TMSODrawingGroup& group, uint1
     const int32_t result = group.Store(
         [&](std::unique_ptr<TXLSBlob> record) { return list.AppendRecord(std::move(record)); }, limit);
     EXPECT_EQ(result, 1);
-    return Records(list);
+    return SplitBiff(list);
 }
 
 // The workbook's half of a save: the group forgets the last save's ids,

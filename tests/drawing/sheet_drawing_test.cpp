@@ -27,17 +27,17 @@ Bytes PictureContainer(uint32_t shapeId, uint32_t pictureId, const Anchor& a)
     Bytes out;
     PutMsoHeader(out, 15, 0, 0xF004, 70);
     PutMsoHeader(out, 2, 75, 0xF00A, 8);
-    PutLE(out, shapeId, 4);
-    PutLE(out, 0x00000A00, 4);
+    PutLe(out, shapeId, 4);
+    PutLe(out, 0x00000A00, 4);
     PutMsoHeader(out, 3, 2, 0xF00B, 12);
-    PutLE(out, 0x4104, 2);
-    PutLE(out, pictureId, 4);
-    PutLE(out, 0x03BF, 2);
-    PutLE(out, 0x00080000, 4);
+    PutLe(out, 0x4104, 2);
+    PutLe(out, pictureId, 4);
+    PutLe(out, 0x03BF, 2);
+    PutLe(out, 0x00080000, 4);
     PutMsoHeader(out, 0, 0, 0xF010, 18);
     for (uint16_t field : {uint16_t(0), a.Col1, a.Col1Offs, a.Row1, a.Row1Offs, a.Col2, a.Col2Offs,
                            a.Row2, a.Row2Offs})
-        PutLE(out, field, 2);
+        PutLe(out, field, 2);
     PutMsoHeader(out, 0, 0, 0xF011, 0);
     return out;
 }
@@ -49,16 +49,16 @@ Bytes DrawingHead(uint16_t drawingId, uint32_t shapeCount, uint32_t lastShapeId,
     Bytes out;
     PutMsoHeader(out, 15, 0, 0xF002, 72 + shapesSize);
     PutMsoHeader(out, 0, drawingId, 0xF008, 8);
-    PutLE(out, shapeCount + 1, 4);
-    PutLE(out, lastShapeId, 4);
+    PutLe(out, shapeCount + 1, 4);
+    PutLe(out, lastShapeId, 4);
     PutMsoHeader(out, 15, 0, 0xF003, 48 + shapesSize);
     PutMsoHeader(out, 15, 0, 0xF004, 40);
     PutMsoHeader(out, 1, 0, 0xF009, 16);
     for (int i = 0; i < 4; ++i)
-        PutLE(out, 0, 4);
+        PutLe(out, 0, 4);
     PutMsoHeader(out, 2, 0, 0xF00A, 8);
-    PutLE(out, groupShapeId, 4);
-    PutLE(out, 5, 4);
+    PutLe(out, groupShapeId, 4);
+    PutLe(out, 5, 4);
     return out;
 }
 
@@ -66,12 +66,12 @@ Bytes ObjBody(uint16_t objectId)
 {
     Bytes out;
     for (uint16_t word : {0x0015, 0x0012, 0x0008})
-        PutLE(out, word, 2);
-    PutLE(out, objectId, 2);
-    PutLE(out, 0x6011, 2);
+        PutLe(out, word, 2);
+    PutLe(out, objectId, 2);
+    PutLe(out, 0x6011, 2);
     out.insert(out.end(), 12, 0);
     for (uint16_t word : {0x0007, 0x0002, 0xFFFF, 0x0008, 0x0002, 0x0000, 0x0000, 0x0000})
-        PutLE(out, word, 2);
+        PutLe(out, word, 2);
     return out;
 }
 
@@ -90,7 +90,7 @@ protected:
         TXLSBlobList list;
         EXPECT_EQ(stored.Store(list, 8224, false), 1);
         EXPECT_EQ(stored.StoreNotes(list, 0x0600), 1);
-        return Records(list);
+        return SplitBiff(list);
     }
 
     std::filesystem::path Photo(uint8_t seed = 0) const
@@ -114,11 +114,11 @@ TEST_F(SheetDrawingTest, OnePictureAtB2WritesOneDrawingRecordAndItsObj)
 
     const auto records = Save({Drawing.get()}, *Drawing);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].Id, kMsoDrawing);
-    EXPECT_EQ(records[0].Body, Concat(DrawingHead(1, 1, 1025, 1024, 78),
+    EXPECT_EQ(records[0].id, kMsoDrawing);
+    EXPECT_EQ(records[0].body, Concat(DrawingHead(1, 1, 1025, 1024, 78),
                                       PictureContainer(1025, 1, {1, 0, 1, 0, 11, 125, 29, 60})));
-    EXPECT_EQ(records[1].Id, kObj);
-    EXPECT_EQ(records[1].Body, ObjBody(1));
+    EXPECT_EQ(records[1].id, kObj);
+    EXPECT_EQ(records[1].body, ObjBody(1));
 
     // The sheet was asked where a 480 x 360 point picture starting at B2 ends.
     ASSERT_EQ(Sheet.Questions.size(), 1u);
@@ -154,16 +154,16 @@ TEST_F(SheetDrawingTest, TwoPicturesGiveTwoDrawingRecordsEachFollowedByItsObj)
 
     const auto records = Save({Drawing.get()}, *Drawing);
     ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[0].Id, kMsoDrawing);
-    EXPECT_EQ(records[0].Body.size(), 158u);
-    EXPECT_EQ(records[0].Body, Concat(DrawingHead(1, 2, 1026, 1024, 156),
+    EXPECT_EQ(records[0].id, kMsoDrawing);
+    EXPECT_EQ(records[0].body.size(), 158u);
+    EXPECT_EQ(records[0].body, Concat(DrawingHead(1, 2, 1026, 1024, 156),
                                       PictureContainer(1025, 1, {1, 0, 1, 0, 11, 125, 29, 60})));
-    EXPECT_EQ(records[1].Id, kObj);
-    EXPECT_EQ(records[1].Body, ObjBody(1));
-    EXPECT_EQ(records[2].Id, kMsoDrawing);
-    EXPECT_EQ(records[2].Body, PictureContainer(1026, 2, {0, 0, 40, 0, 10, 125, 68, 60}));
-    EXPECT_EQ(records[3].Id, kObj);
-    EXPECT_EQ(records[3].Body, ObjBody(2));
+    EXPECT_EQ(records[1].id, kObj);
+    EXPECT_EQ(records[1].body, ObjBody(1));
+    EXPECT_EQ(records[2].id, kMsoDrawing);
+    EXPECT_EQ(records[2].body, PictureContainer(1026, 2, {0, 0, 40, 0, 10, 125, 68, 60}));
+    EXPECT_EQ(records[3].id, kObj);
+    EXPECT_EQ(records[3].body, ObjBody(2));
 }
 
 TEST_F(SheetDrawingTest, ObjectIdsAreNeverReused)
@@ -176,7 +176,7 @@ TEST_F(SheetDrawingTest, ObjectIdsAreNeverReused)
 
     const auto records = Save({Drawing.get()}, *Drawing);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1].Body, ObjBody(2));
+    EXPECT_EQ(records[1].body, ObjBody(2));
 }
 
 TEST_F(SheetDrawingTest, SheetWhoseShapesWereAllDeletedWritesNothing)
@@ -203,7 +203,7 @@ TEST_F(SheetDrawingTest, SheetsWithoutShapesTakeNoDrawingId)
     EXPECT_EQ(empty->DrawingID(), 0);
     EXPECT_EQ(third->DrawingID(), 2);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].Body, Concat(DrawingHead(2, 1, 2049, 2048, 78),
+    EXPECT_EQ(records[0].body, Concat(DrawingHead(2, 1, 2049, 2048, 78),
                                       PictureContainer(2049, 2, {1, 0, 1, 0, 11, 125, 29, 60})));
 }
 
@@ -253,11 +253,11 @@ TEST_F(SheetDrawingTest, OversizeShapeContainerContinues)
 
     const auto records = Save({Drawing.get()}, *Drawing);
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[0].Id, kMsoDrawing);
-    EXPECT_EQ(records[0].Body.size(), 8224u);
-    EXPECT_EQ(records[1].Id, kContinue);
-    EXPECT_EQ(records[0].Body.size() + records[1].Body.size(), Drawing->Size());
-    EXPECT_EQ(records[2].Id, kObj);
+    EXPECT_EQ(records[0].id, kMsoDrawing);
+    EXPECT_EQ(records[0].body.size(), 8224u);
+    EXPECT_EQ(records[1].id, kContinue);
+    EXPECT_EQ(records[0].body.size() + records[1].body.size(), Drawing->Size());
+    EXPECT_EQ(records[2].id, kObj);
 }
 
 TEST_F(SheetDrawingTest, DestroyingARegisteredDrawingUnregistersIt)
