@@ -1,6 +1,6 @@
 #include <vandrilo/xls_error.h>
-#include "biff/blob_test_stream.h"
 #include "biff/xls_blob_list.h"
+#include "support/memory_stream.h"
 
 #include <gtest/gtest.h>
 #include <vector>
