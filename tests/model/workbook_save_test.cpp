@@ -4,6 +4,7 @@
 #include "model/column_info.h"
 #include "support/road_workbook.h"
 #include "support/saved_workbook.h"
+#include "support/temp_dir.h"
 
 #include <cstring>
 #include <filesystem>
@@ -143,9 +144,8 @@ TEST(WorkbookSave, ResultCodes)
 
 TEST(WorkbookSave, SaveToFileAndResave)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "vandrilo-save-test";
-    std::filesystem::create_directories(dir);
-    const auto path = dir / "Book.xls";
+    const testing::TempDir dir;
+    const auto path = dir.Path() / "Book.xls";
     auto book = RoadWorkbook();
     ASSERT_EQ(book->SaveAs(path.string()), 1);
     EXPECT_EQ(std::filesystem::file_size(path) % 512, 0u);
@@ -153,7 +153,6 @@ TEST(WorkbookSave, SaveToFileAndResave)
     std::ifstream in(path, std::ios::binary);
     const Bytes onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(onDisk, SaveInMemory(*book).file);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(WorkbookSave, Biff5Differences)
