@@ -17,17 +17,25 @@ std::atomic<bool> WatchAllocations{false};
 std::atomic<size_t> LargestAllocation{0};
 } // namespace
 
-[[gnu::noinline]] void* operator new(size_t size)
+// Every single-object form is replaced, so that each pairs with the
+// others (the standard library mixes them, the sanitizers check the pairs).
+[[gnu::noinline]] void* operator new(size_t size, const std::nothrow_t&) noexcept
 {
     if (WatchAllocations && size > LargestAllocation)
         LargestAllocation = size;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+[[gnu::noinline]] void* operator new(size_t size)
+{
+    if (void* p = operator new(size, std::nothrow))
         return p;
     throw std::bad_alloc();
 }
 
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace vandrilo {
 namespace {

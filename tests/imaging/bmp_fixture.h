@@ -2,6 +2,7 @@
 
 // Builds BMP files byte by byte for the decoder and picture-store tests.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,7 +53,7 @@ inline std::vector<uint8_t> MakeBmp(const TBmpLayout& layout)
         PutLE(out, 2835, 4);
         PutLE(out, uint32_t(layout.palette.size()), 4);
         PutLE(out, 0, 4);
-        const size_t headerEnd = 14 + layout.headerSize;
+        const std::size_t headerEnd = 14 + layout.headerSize;
         for (uint32_t mask : layout.masks)
             PutLE(out, mask, 4);
         if (layout.headerSize > 40)
