@@ -9,15 +9,9 @@ namespace vandrilo {
 namespace {
 
 using cfbtest::PseudoRandomBytes;
-using testing::ReadDocument;
 using cfbtest::WriteInChunks;
-
-uint32_t Le(const std::vector<uint8_t>& bytes, size_t at, int width)
-{
-    uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i) value = value << 8 | bytes.at(at + i);
-    return value;
-}
+using testing::LeN;
+using testing::ReadDocument;
 
 struct Field {
     size_t at;
@@ -28,7 +22,7 @@ struct Field {
 void ExpectFields(const std::vector<uint8_t>& bytes, size_t base, std::initializer_list<Field> fields)
 {
     for (const Field& f : fields)
-        EXPECT_EQ(Le(bytes, base + f.at, f.width), f.value) << "at 0x" << std::hex << base + f.at;
+        EXPECT_EQ(LeN(bytes, base + f.at, f.width), f.value) << "at 0x" << std::hex << base + f.at;
 }
 
 std::vector<uint8_t> Utf16Le(std::u16string_view text)
