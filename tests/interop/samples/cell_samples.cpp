@@ -86,9 +86,10 @@ public:
         }
         case 8: {
             if (Pick(50) != 0) return Next();
+            // Longer than a cell holds: readers find the first 32,767 characters.
             std::u16string text(40000, u'a');
             for (auto& c : text) c = static_cast<char16_t>(u'a' + Pick(26));
-            return {Variant::String(text), "[\"s\"," + JsonString(text) + "]"};
+            return {Variant::String(text), "[\"s\"," + JsonString(text.substr(0, 32767)) + "]"};
         }
         default: {
             std::u16string text = u"text " + UIntToWide(Pick(1000)); // repeats share a string
