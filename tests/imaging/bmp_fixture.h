@@ -2,6 +2,8 @@
 
 // Builds BMP files byte by byte for the decoder and picture-store tests.
 
+#include "support/little_endian.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,12 +21,6 @@ struct TBmpLayout {
     std::vector<uint8_t> pixels{};   // the pixel data exactly as stored
 };
 
-inline void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
-
 inline std::vector<uint8_t> MakeBmp(const TBmpLayout& layout)
 {
     const bool core = layout.headerSize == 12;
@@ -33,34 +29,34 @@ inline std::vector<uint8_t> MakeBmp(const TBmpLayout& layout)
     const uint32_t pixelOffset = 14 + layout.headerSize + maskBytes + paletteBytes;
 
     std::vector<uint8_t> out{'B', 'M'};
-    PutLE(out, pixelOffset + uint32_t(layout.pixels.size()), 4);
-    PutLE(out, 0, 4);
-    PutLE(out, pixelOffset, 4);
-    PutLE(out, layout.headerSize, 4);
+    PutLe(out, pixelOffset + uint32_t(layout.pixels.size()), 4);
+    PutLe(out, 0, 4);
+    PutLe(out, pixelOffset, 4);
+    PutLe(out, layout.headerSize, 4);
     if (core) {
-        PutLE(out, uint32_t(layout.width), 2);
-        PutLE(out, uint32_t(layout.height), 2);
-        PutLE(out, 1, 2);
-        PutLE(out, layout.bitCount, 2);
+        PutLe(out, uint32_t(layout.width), 2);
+        PutLe(out, uint32_t(layout.height), 2);
+        PutLe(out, 1, 2);
+        PutLe(out, layout.bitCount, 2);
     } else {
-        PutLE(out, uint32_t(layout.width), 4);
-        PutLE(out, uint32_t(layout.height), 4);
-        PutLE(out, 1, 2);
-        PutLE(out, layout.bitCount, 2);
-        PutLE(out, layout.compression, 4);
-        PutLE(out, uint32_t(layout.pixels.size()), 4);
-        PutLE(out, 2835, 4); // 72 dpi
-        PutLE(out, 2835, 4);
-        PutLE(out, uint32_t(layout.palette.size()), 4);
-        PutLE(out, 0, 4);
+        PutLe(out, uint32_t(layout.width), 4);
+        PutLe(out, uint32_t(layout.height), 4);
+        PutLe(out, 1, 2);
+        PutLe(out, layout.bitCount, 2);
+        PutLe(out, layout.compression, 4);
+        PutLe(out, uint32_t(layout.pixels.size()), 4);
+        PutLe(out, 2835, 4); // 72 dpi
+        PutLe(out, 2835, 4);
+        PutLe(out, uint32_t(layout.palette.size()), 4);
+        PutLe(out, 0, 4);
         const std::size_t headerEnd = 14 + layout.headerSize;
         for (uint32_t mask : layout.masks)
-            PutLE(out, mask, 4);
+            PutLe(out, mask, 4);
         if (layout.headerSize > 40)
             out.resize(headerEnd, 0);
     }
     for (uint32_t color : layout.palette)
-        PutLE(out, color, core ? 3 : 4); // blue, green, red (, reserved)
+        PutLe(out, color, core ? 3 : 4); // blue, green, red (, reserved)
     out.insert(out.end(), layout.pixels.begin(), layout.pixels.end());
     return out;
 }
