@@ -1,5 +1,6 @@
 #include <vandrilo/xls_error.h>
 #include "base/wide_string.h"
+#include "biff/record_ids.h"
 #include "biff/string_table.h"
 #include "biff/xls_blob.h"
 #include "biff/xls_blob_list.h"
@@ -19,10 +20,6 @@ using testing::Le32;
 using testing::ListBytes;
 using testing::SplitBiff;
 
-constexpr uint16_t kSST = 0x00FC;
-constexpr uint16_t kExtSST = 0x00FF;
-constexpr uint16_t kContinue = 0x003C;
-
 // What a BIFF8 reader makes of an SST and its EXTSST: the strings, where each
 // one starts, and the EXTSST entries. Checks the splitting rules on the way.
 struct ReadTable {
@@ -38,7 +35,7 @@ ReadTable ReadSST(const std::vector<BiffRecord>& records, uint16_t limit)
 {
     ReadTable table;
     size_t r = 0;
-    EXPECT_EQ(records.at(0).id, kSST);
+    EXPECT_EQ(records.at(0).id, rt::SST);
     table.total = Le32(records[0].body, 0);
     table.unique = Le32(records[0].body, 4);
     size_t at = 8; // inside records[r].body
@@ -48,7 +45,7 @@ ReadTable ReadSST(const std::vector<BiffRecord>& records, uint16_t limit)
         if (at == records[r].body.size()) { // the string starts in the next record
             ++r;
             at = 0;
-            EXPECT_EQ(records.at(r).id, kContinue);
+            EXPECT_EQ(records.at(r).id, rt::Continue);
         }
         const auto& body = records[r].body;
         EXPECT_LE(at + 3, body.size()) << "count and flag split from each other";
@@ -73,7 +70,7 @@ ReadTable ReadSST(const std::vector<BiffRecord>& records, uint16_t limit)
             EXPECT_EQ(at, piece.size()) << "stray byte before a continuation";
             EXPECT_FALSE(IsHighSurrogate(text.back())) << "surrogate pair split, string " << s;
             ++r;
-            EXPECT_EQ(records.at(r).id, kContinue);
+            EXPECT_EQ(records.at(r).id, rt::Continue);
             EXPECT_EQ(records[r].body.at(0), 1) << "continuation without its option flag";
             at = 1;
         }
@@ -81,11 +78,11 @@ ReadTable ReadSST(const std::vector<BiffRecord>& records, uint16_t limit)
     }
     EXPECT_EQ(at, records[r].body.size()) << "bytes after the last string";
     ++r;
-    EXPECT_EQ(records.at(r).id, kExtSST);
+    EXPECT_EQ(records.at(r).id, rt::ExtSST);
     table.bucketSize = Le16(records[r].body, 0);
     std::vector<uint8_t> entries(records[r].body.begin() + 2, records[r].body.end());
     for (++r; r < records.size(); ++r) {
-        EXPECT_EQ(records[r].id, kContinue);
+        EXPECT_EQ(records[r].id, rt::Continue);
         entries.insert(entries.end(), records[r].body.begin(), records[r].body.end());
     }
     EXPECT_EQ(entries.size() % 8, 0u);
@@ -281,10 +278,10 @@ TEST(StringTable, ALongTextIsSplitAtTheRecordBoundary)
     ASSERT_EQ(records.size(), 3u);
     // 12 + 3 + 4106 x 2 = 8227 bytes: the odd last byte of the record stays
     // unused.
-    EXPECT_EQ(records[0].id, kSST);
+    EXPECT_EQ(records[0].id, rt::SST);
     EXPECT_EQ(records[0].body.size(), 8223u);
     EXPECT_EQ(Le16(records[0].body, 8), 5000) << "the full count, not the piece's";
-    EXPECT_EQ(records[1].id, kContinue);
+    EXPECT_EQ(records[1].id, rt::Continue);
     EXPECT_EQ(records[1].body.size(), 1u + 894 * 2);
     EXPECT_EQ(records[1].body[0], 1);
     EXPECT_EQ(Le16(records[1].body, 1), Text(5000)[4106]);
@@ -301,7 +298,7 @@ TEST(StringTable, AStringStartWithoutFiveFreeBytesMovesToTheNextRecord)
     const auto records = SplitBiff(list);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].body.size(), 8221u);
-    EXPECT_EQ(records[1].id, kContinue);
+    EXPECT_EQ(records[1].id, rt::Continue);
     EXPECT_EQ(records[1].body, (std::vector<uint8_t>{2, 0, 1, 'x', 0, 'y', 0}));
     const ReadTable read = ReadSST(records, 8224);
     ASSERT_EQ(read.buckets.size(), 1u);
