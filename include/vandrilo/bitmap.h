@@ -7,8 +7,8 @@
 
 namespace vandrilo {
 
-// Pixel formats of a TBitmap: 3 bytes per pixel (red, green, blue) or 4
-// (red, green, blue, alpha).
+/// Pixel formats of a TBitmap: 3 bytes per pixel (red, green, blue) or 4
+/// (red, green, blue, alpha).
 enum class TPixelFormat { pf24bit, pf32bit };
 
 struct TRGBA {
@@ -19,44 +19,44 @@ struct TRGBA {
     bool operator==(const TRGBA&) const = default;
 };
 
-// An image in memory: what a decoded BMP file becomes and what a caller
-// hands to AddPicture to place a picture it drew itself. Rows run from top
-// to bottom, each Width() pixels without padding, each pixel its colour
-// bytes in the order R, G, B (and A for pf32bit).
+/// An image in memory: what a decoded BMP file becomes and what a caller
+/// hands to AddPicture to place a picture it drew itself. Rows run from top
+/// to bottom, each Width() pixels without padding, each pixel its colour
+/// bytes in the order R, G, B (and A for pf32bit).
 class TBitmap {
 public:
-    // The largest bitmap accepted: each side at most MaxSide pixels and at
-    // most MaxPixelBytes bytes of pixels, so that no file can make us
-    // allocate without bound.
+    /// The largest bitmap accepted: each side at most MaxSide pixels and at
+    /// most MaxPixelBytes bytes of pixels, so that no file can make us
+    /// allocate without bound.
     static constexpr int32_t MaxSide = 0x4000;
     static constexpr uint64_t MaxPixelBytes = uint64_t(256) << 20;
 
-    // True when a bitmap of this size can be made: both sides positive and
-    // within the limits above.
+    /// True when a bitmap of this size can be made: both sides positive and
+    /// within the limits above.
     static bool IsValidSize(int64_t width, int64_t height, TPixelFormat format);
 
-    TBitmap() = default; // empty: no pixels
-    // A black bitmap (opaque for pf32bit). Raises EXLSError("Invalid bitmap
-    // size") when IsValidSize is false.
+    TBitmap() = default; ///< empty: no pixels
+    /// A black bitmap (opaque for pf32bit). Raises EXLSError("Invalid bitmap
+    /// size") when IsValidSize is false.
     TBitmap(int32_t width, int32_t height, TPixelFormat format = TPixelFormat::pf24bit);
 
     int32_t Width() const { return FWidth; }
     int32_t Height() const { return FHeight; }
     bool Empty() const { return FPixels.empty(); }
     TPixelFormat PixelFormat() const { return FPixelFormat; }
-    // Converts the pixels: to pf24bit drops alpha, to pf32bit makes every
-    // pixel opaque.
+    /// Converts the pixels: to pf24bit drops alpha, to pf32bit makes every
+    /// pixel opaque.
     void SetPixelFormat(TPixelFormat format);
 
     static int BytesPerPixel(TPixelFormat format) { return format == TPixelFormat::pf32bit ? 4 : 3; }
     size_t RowBytes() const { return size_t(FWidth) * BytesPerPixel(FPixelFormat); }
 
-    // The bytes of row y (0 is the top row); y must be within the bitmap.
+    /// The bytes of row y (0 is the top row); y must be within the bitmap.
     std::span<uint8_t> ScanLine(int32_t y);
     std::span<const uint8_t> ScanLine(int32_t y) const;
 
-    // One pixel; positions outside the bitmap read as transparent black and
-    // are ignored when set. pf24bit pixels read with alpha 255.
+    /// One pixel; positions outside the bitmap read as transparent black and
+    /// are ignored when set. pf24bit pixels read with alpha 255.
     TRGBA Pixel(int32_t x, int32_t y) const;
     void SetPixel(int32_t x, int32_t y, TRGBA color);
 

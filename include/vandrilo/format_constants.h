@@ -7,16 +7,16 @@
 
 namespace vandrilo {
 
-// Border masks naming the sides a border reader or setter works on.
+/// Border masks naming the sides a border reader or setter works on.
 inline constexpr int32_t xlBorderMaskLeft = 0x01;
 inline constexpr int32_t xlBorderMaskRight = 0x02;
 inline constexpr int32_t xlBorderMaskTop = 0x04;
 inline constexpr int32_t xlBorderMaskBottom = 0x08;
-inline constexpr int32_t xlBorderMaskDiagonalDown = 0x10; // from top-left to bottom-right
-inline constexpr int32_t xlBorderMaskDiagonalUp = 0x20;   // from bottom-left to top-right
+inline constexpr int32_t xlBorderMaskDiagonalDown = 0x10; ///< from top-left to bottom-right
+inline constexpr int32_t xlBorderMaskDiagonalUp = 0x20;   ///< from bottom-left to top-right
 
-// Line styles and weights as the object model numbers them; the key keeps
-// the file's line-style codes, which combine both.
+/// Line styles and weights as the object model numbers them; the key keeps
+/// the file's line-style codes, which combine both.
 enum TXlLineStyle : int32_t {
     xlContinuous = 1,
     xlDash = -4115,
@@ -33,7 +33,7 @@ enum TXlBorderWeight : int32_t {
     xlMedium = -4138,
     xlThick = 4,
 };
-// Colour indexes of the object model besides the workbook colours 1-56.
+/// Colour indexes of the object model besides the workbook colours 1-56.
 inline constexpr int32_t xlColorIndexNone = -4142;
 inline constexpr int32_t xlColorIndexAutomatic = -4105;
 

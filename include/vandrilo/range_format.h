@@ -28,7 +28,7 @@ namespace vandrilo {
 class IXLSWorksheet;
 class TXLSCellRef;
 
-// Horizontal alignment of a range (HorizontalAlignment).
+/// Horizontal alignment of a range (HorizontalAlignment).
 enum TXlHAlign : int32_t {
     xlHAlignGeneral = 1,
     xlHAlignLeft = -4131,
@@ -40,7 +40,7 @@ enum TXlHAlign : int32_t {
     xlHAlignDistributed = -4117,
 };
 
-// Vertical alignment of a range (VerticalAlignment).
+/// Vertical alignment of a range (VerticalAlignment).
 enum TXlVAlign : int32_t {
     xlVAlignTop = -4160,
     xlVAlignCenter = -4108,
@@ -49,24 +49,24 @@ enum TXlVAlign : int32_t {
     xlVAlignDistributed = -4117,
 };
 
-// Text orientation (Orientation): these, or degrees from -90 (downward) to
-// 90 (upward).
+/// Text orientation (Orientation): these, or degrees from -90 (downward) to
+/// 90 (upward).
 enum TXlOrientation : int32_t {
     xlHorizontal = -4128,
-    xlVertical = -4166, // stacked letters
+    xlVertical = -4166, ///< stacked letters
     xlUpward = -4171,
     xlDownward = -4170,
 };
 
-// Reading order (ReadingOrder).
+/// Reading order (ReadingOrder).
 enum TXlReadingOrder : int32_t {
     xlContext = -5002,
     xlLTR = -5003,
     xlRTL = -5004,
 };
 
-// Font underline (TXLSFont::Underline); True and False stand for single
-// and none.
+/// Font underline (TXLSFont::Underline); True and False stand for single
+/// and none.
 enum TXlUnderlineStyle : int32_t {
     xlUnderlineStyleNone = -4142,
     xlUnderlineStyleSingle = 2,
@@ -75,8 +75,8 @@ enum TXlUnderlineStyle : int32_t {
     xlUnderlineStyleDoubleAccounting = 5,
 };
 
-// Fill patterns (TXLSInterior::Pattern). The file's pattern numbers 0-18
-// are taken as well.
+/// Fill patterns (TXLSInterior::Pattern). The file's pattern numbers 0-18
+/// are taken as well.
 enum TXlPattern : int32_t {
     xlPatternNone = -4142,
     xlPatternSolid = 1,
@@ -99,8 +99,8 @@ enum TXlPattern : int32_t {
     xlPatternGray8 = 18,
 };
 
-// The borders of a range (TXLSBorders::Item): the edges of the range, the
-// lines between its cells, and the diagonals of every cell.
+/// The borders of a range (TXLSBorders::Item): the edges of the range, the
+/// lines between its cells, and the diagonals of every cell.
 enum TXlBordersIndex : int32_t {
     xlDiagonalDown = 5,
     xlDiagonalUp = 6,
@@ -112,30 +112,30 @@ enum TXlBordersIndex : int32_t {
     xlInsideHorizontal = 12,
 };
 
-// Turns WrapText on in a cell's format. The sheet hands it to its cell
-// storage (TXLSCellContext::SetWrapText), which calls it when a text with a
-// line feed is stored into the cell.
+/// Turns WrapText on in a cell's format. The sheet hands it to its cell
+/// storage (TXLSCellContext::SetWrapText), which calls it when a text with a
+/// line feed is stored into the cell.
 void SetCellWrapText(IXLSWorksheet& sheet, TXLSCellRef& cell);
 
-// The font of a range's cells. Colours: ColorIndex 1-56 are the workbook
-// colours, xlColorIndexAutomatic the automatic colour; Color is 0x00BBGGRR,
-// set as the nearest workbook colour.
+/// The font of a range's cells. Colours: ColorIndex 1-56 are the workbook
+/// colours, xlColorIndexAutomatic the automatic colour; Color is 0x00BBGGRR,
+/// set as the nearest workbook colour.
 class TXLSFont : public TXLSObject {
 public:
     explicit TXLSFont(IXLSRangeRef range) : FRange(std::move(range)) {}
 
     Variant Name() const;
-    void SetName(const Variant& value); // a non-empty text
+    void SetName(const Variant& value); ///< a non-empty text
     void SetName(std::string_view utf8Name);
     void SetName(std::u16string_view name);
     Variant Size() const;
-    void SetSize(const Variant& value); // points, 1 to 409
+    void SetSize(const Variant& value); ///< points, 1 to 409
     Variant Bold() const;
     void SetBold(const Variant& value);
     Variant Italic() const;
     void SetItalic(const Variant& value);
     Variant Underline() const;
-    void SetUnderline(const Variant& value); // TXlUnderlineStyle or Boolean
+    void SetUnderline(const Variant& value); ///< TXlUnderlineStyle or Boolean
     Variant Strikethrough() const;
     void SetStrikethrough(const Variant& value);
     Variant SubScript() const;
@@ -156,9 +156,9 @@ private:
 };
 using IXLSFont = TXLSFont;
 
-// The fill of a range's cells. ColorIndex is the fill colour,
-// PatternColorIndex the colour of the pattern's lines on it; colour indexes
-// as for fonts, xlColorIndexNone (or pattern none) removes the fill.
+/// The fill of a range's cells. ColorIndex is the fill colour,
+/// PatternColorIndex the colour of the pattern's lines on it; colour indexes
+/// as for fonts, xlColorIndexNone (or pattern none) removes the fill.
 class TXLSInterior : public TXLSObject {
 public:
     explicit TXLSInterior(IXLSRangeRef range) : FRange(std::move(range)) {}
@@ -179,14 +179,14 @@ private:
 };
 using IXLSInterior = TXLSInterior;
 
-// One border of a range (an edge, the inside lines or a diagonal), or with
-// no index all edges and inside lines at once. Line styles and weights are
-// TXlLineStyle and TXlBorderWeight; colour indexes 1-56,
-// xlColorIndexAutomatic or xlColorIndexNone (which removes the line).
-// Getters read the first cell on that border.
+/// One border of a range (an edge, the inside lines or a diagonal), or with
+/// no index all edges and inside lines at once. Line styles and weights are
+/// TXlLineStyle and TXlBorderWeight; colour indexes 1-56,
+/// xlColorIndexAutomatic or xlColorIndexNone (which removes the line).
+/// Getters read the first cell on that border.
 class TXLSBorder : public TXLSObject {
 public:
-    // index: a TXlBordersIndex, or 0 for all edges and inside lines.
+    /// index: a TXlBordersIndex, or 0 for all edges and inside lines.
     TXLSBorder(IXLSRangeRef range, int32_t index) : FRange(std::move(range)), FIndex(index) {}
 
     Variant LineStyle() const;
@@ -206,13 +206,13 @@ private:
 };
 using IXLSBorder = TXLSBorder;
 
-// The borders of a range: Item gives one of them; the setters of the
-// collection itself draw every edge and inside line of the range.
+/// The borders of a range: Item gives one of them; the setters of the
+/// collection itself draw every edge and inside line of the range.
 class TXLSBorders : public TXLSBorder {
 public:
     explicit TXLSBorders(IXLSRangeRef range) : TXLSBorder(std::move(range), 0) {}
 
-    // nullptr for an index that is not a TXlBordersIndex.
+    /// nullptr for an index that is not a TXlBordersIndex.
     std::shared_ptr<TXLSBorder> Item(int32_t index) const;
 };
 using IXLSBorders = TXLSBorders;

@@ -9,52 +9,52 @@
 
 namespace vandrilo {
 
-// The error values a cell can hold, by their codes in the file.
+/// The error values a cell can hold, by their codes in the file.
 enum TXLSErrorCode : uint8_t {
-    xlErrNull = 0x00,  // #NULL!
-    xlErrDiv0 = 0x07,  // #DIV/0!
-    xlErrValue = 0x0F, // #VALUE!
-    xlErrRef = 0x17,   // #REF!
-    xlErrName = 0x1D,  // #NAME?
-    xlErrNum = 0x24,   // #NUM!
-    xlErrNA = 0x2A,    // #N/A
+    xlErrNull = 0x00,  ///< #NULL!
+    xlErrDiv0 = 0x07,  ///< #DIV/0!
+    xlErrValue = 0x0F, ///< #VALUE!
+    xlErrRef = 0x17,   ///< #REF!
+    xlErrName = 0x1D,  ///< #NAME?
+    xlErrNum = 0x24,   ///< \#NUM!
+    xlErrNA = 0x2A,    ///< #N/A
 };
 
-// The value type of the object model: what a cell, a setting of a range or a
-// sheet option takes and gives. Callers build one through the named
-// constructors and ask for its kind; nothing outside variant.cpp looks at the
-// representation underneath.
+/// The value type of the object model: what a cell, a setting of a range or a
+/// sheet option takes and gives. Callers build one through the named
+/// constructors and ask for its kind; nothing outside variant.cpp looks at the
+/// representation underneath.
 class Variant {
 public:
     enum class Kind { Empty, Null, Boolean, Integer, Double, Date, String, Array, Error };
 
-    // One dimension of an array: its lowest index and its element count.
+    /// One dimension of an array: its lowest index and its element count.
     struct Bound {
         int32_t low = 0;
         int32_t count = 0;
     };
 
-    Variant() = default; // Empty
+    Variant() = default; ///< Empty
 
     static Variant Null();
     static Variant Boolean(bool value);
     static Variant Integer(int64_t value);
     static Variant Double(double value);
-    // A date as a serial number of days since 30 December 1899, the time of
-    // day as the fraction; from 1 March 1900 on the same number as the
-    // sheet's date serial (cells convert the earlier days).
+    /// A date as a serial number of days since 30 December 1899, the time of
+    /// day as the fraction; from 1 March 1900 on the same number as the
+    /// sheet's date serial (cells convert the earlier days).
     static Variant Date(double serial);
     static Variant String(std::u16string text);
     static Variant Utf8(std::string_view text);
-    // A cell error such as #NUM!.
+    /// A cell error such as \#NUM!.
     static Variant Error(TXLSErrorCode code);
-    // A one-dimensional array indexed from low.
+    /// A one-dimensional array indexed from low.
     static Variant Array(std::vector<Variant> elements, int32_t low = 0);
-    // A two-dimensional array given row by row (rows x cols elements).
+    /// A two-dimensional array given row by row (rows x cols elements).
     static Variant Array2D(int32_t rows, int32_t cols, std::vector<Variant> elements,
                            int32_t lowRow = 0, int32_t lowCol = 0);
-    // An array of any number of dimensions; elements with the last index
-    // varying fastest. Missing elements read as Empty.
+    /// An array of any number of dimensions; elements with the last index
+    /// varying fastest. Missing elements read as Empty.
     static Variant ArrayN(std::vector<Bound> bounds, std::vector<Variant> elements);
 
     Kind kind() const;
@@ -67,23 +67,23 @@ public:
     bool IsString() const { return kind() == Kind::String; }
     bool IsArray() const { return kind() == Kind::Array; }
     bool IsError() const { return kind() == Kind::Error; }
-    // Integer, Double or Date.
+    /// Integer, Double or Date.
     bool IsNumber() const;
 
-    // Conversions: a Boolean reads as 1/0 (true for any non-zero number), a
-    // number as itself, a numeric text as its value, an error as its text
-    // ("#NUM!"); anything else as 0, false or empty text.
+    /// Conversions: a Boolean reads as 1/0 (true for any non-zero number), a
+    /// number as itself, a numeric text as its value, an error as its text
+    /// ("\#NUM!"); anything else as 0, false or empty text.
     bool AsBoolean() const;
-    int64_t AsInteger() const; // doubles round to nearest
+    int64_t AsInteger() const; ///< doubles round to nearest
     double AsDouble() const;
     std::u16string AsString() const;
-    // The code of an Error, xlErrNA for anything else.
+    /// The code of an Error, xlErrNA for anything else.
     TXLSErrorCode ErrorCode() const;
 
-    // Arrays: dimensions and elements. Outside an array DimCount is 0.
+    /// Arrays: dimensions and elements. Outside an array DimCount is 0.
     int DimCount() const;
     Bound Dim(int dim) const;
-    // Element by absolute indexes (one per dimension); Empty outside.
+    /// Element by absolute indexes (one per dimension); Empty outside.
     const Variant& At(int32_t i) const;
     const Variant& At(int32_t i, int32_t j) const;
 

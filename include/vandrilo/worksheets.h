@@ -11,11 +11,11 @@ namespace vandrilo {
 class TXLSWorkbook;
 class IXLSWorksheet;
 
-// The ordered collection of a workbook's sheets. It creates the sheets,
-// keeps their 1-based positions, makes default names ("Sheet1", ...), checks
-// names, hands out sheet ids that are never reused, and remembers the active
-// sheet. Positions outside 1..Count append (AddBefore, AddAfter), do nothing
-// (Delete) or find nothing (-1, nullptr, empty name).
+/// The ordered collection of a workbook's sheets. It creates the sheets,
+/// keeps their 1-based positions, makes default names ("Sheet1", ...), checks
+/// names, hands out sheet ids that are never reused, and remembers the active
+/// sheet. Positions outside 1..Count append (AddBefore, AddAfter), do nothing
+/// (Delete) or find nothing (-1, nullptr, empty name).
 class IXLSWorkSheets {
 public:
     explicit IXLSWorkSheets(TXLSWorkbook* workbook);
@@ -46,11 +46,11 @@ public:
     std::u16string GetNameByID(int32_t id) const;
     IXLSWorksheet* ActiveSheet() const { return FActiveSheet; }
 
-    // Whether a sheet other than the one at skipPosition may take the name:
-    // 1 to 31 characters, none of : \ / ? * [ ] or U+0000-U+001F, no
-    // apostrophe first or last, and no other sheet's name in any letter
-    // case (sheet names ignore case; the letters of Latin, Greek and
-    // Cyrillic are compared by case).
+    /// Whether a sheet other than the one at skipPosition may take the name:
+    /// 1 to 31 characters, none of : \ / ? * [ ] or U+0000-U+001F, no
+    /// apostrophe first or last, and no other sheet's name in any letter
+    /// case (sheet names ignore case; the letters of Latin, Greek and
+    /// Cyrillic are compared by case).
     bool CheckSheetName(int32_t skipPosition, std::u16string_view name) const;
     bool CheckSheetName(int32_t skipPosition, std::string_view utf8Name) const;
     int32_t NextSheetID() { return ++FCurrentSheetID; }

@@ -6,17 +6,17 @@
 
 namespace vandrilo {
 
-// The one exception type of the library. Most failures are reported as
-// result codes; the few raised errors ("Invalid row/column index",
-// "Unsupported picture type", "XLSBlobList overflow") use this type.
+/// The one exception type of the library. Most failures are reported as
+/// result codes; the few raised errors ("Invalid row/column index",
+/// "Unsupported picture type", "XLSBlobList overflow") use this type.
 class EXLSError : public std::runtime_error {
 public:
     explicit EXLSError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Result codes shared by every writer: 1 is success, anything else the
-// first failure met. Chains of writers run each step only while the result
-// is still xlsOK.
+/// Result codes shared by every writer: 1 is success, anything else the
+/// first failure met. Chains of writers run each step only while the result
+/// is still xlsOK.
 inline constexpr int32_t xlsOK = 1;
 inline constexpr int32_t xlsFailed = -1;
 inline constexpr int32_t xlsFileNotCreated = -2;

@@ -4,14 +4,14 @@
 
 namespace vandrilo {
 
-// Reference counting, chosen once for the whole library: every object of the
-// public object model (workbook, worksheets, ranges, page setup, fonts handed
-// out by ranges, ...) derives from TXLSObject and is held through
-// std::shared_ptr. A fresh object has no owner until the first shared_ptr is
-// made from it; releasing the last shared_ptr destroys it. Owners that only
-// look at an object (a sheet's back-pointer to its workbook, a range's
-// pointer to its sheet) keep plain pointers, never shared_ptrs, so no cycles
-// form.
+/// Reference counting, chosen once for the whole library: every object of the
+/// public object model (workbook, worksheets, ranges, page setup, fonts handed
+/// out by ranges, ...) derives from TXLSObject and is held through
+/// std::shared_ptr. A fresh object has no owner until the first shared_ptr is
+/// made from it; releasing the last shared_ptr destroys it. Owners that only
+/// look at an object (a sheet's back-pointer to its workbook, a range's
+/// pointer to its sheet) keep plain pointers, never shared_ptrs, so no cycles
+/// form.
 class TXLSObject : public std::enable_shared_from_this<TXLSObject> {
 public:
     TXLSObject() = default;
@@ -20,8 +20,8 @@ public:
     virtual ~TXLSObject() = default;
 
 protected:
-    // A counted reference to this object as its own type; only valid while
-    // some shared_ptr already owns it.
+    /// A counted reference to this object as its own type; only valid while
+    /// some shared_ptr already owns it.
     template <class T>
     std::shared_ptr<T> SelfRef()
     {
