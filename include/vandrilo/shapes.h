@@ -29,6 +29,7 @@ class TMSOShapePictureFrame;
 class TXLSShapeLink {
 public:
     TXLSShapeLink() = default;
+    /// Watches the given shape; for the library's own use.
     explicit TXLSShapeLink(std::weak_ptr<TMsoShapeContainer> AShape) : FShape(std::move(AShape)) {}
 
     /// Whether the shape is still on its sheet.
@@ -47,17 +48,20 @@ private:
 /// workbook palette index marked with bit 0x08000000.
 class TXLSColorFormat {
 public:
+    /// Made by the line and fill formats; not for direct use.
     TXLSColorFormat(TXLSShapeLink AShape, uint16_t APid) : FShape(std::move(AShape)), FPid(APid) {}
 
     /// The colour; a palette colour is looked up in the workbook's palette.
     /// Setting stores an RGB value (the top 8 bits are dropped).
     uint32_t RGB() const;
+    /// Stores an RGB colour (0x00BBGGRR), replacing any palette colour.
     void SetRGB(uint32_t value);
     /// The palette index of a palette colour, -1 for an RGB colour; -4142
     /// stands for "automatic" (index 0) and -4105 for the system colours 64
     /// and 65. Setting accepts 0 or -4142, 1 to 56, 80 and -4105; other
     /// values are ignored.
     int32_t SchemeColor() const;
+    /// Stores a palette colour (see SchemeColor for the values accepted).
     void SetSchemeColor(int32_t value);
 
 private:
@@ -68,24 +72,33 @@ private:
 /// The outline of a shape.
 class TXLSLineFormat {
 public:
+    /// Made by TXLSShape::Line; not for direct use.
     explicit TXLSLineFormat(TXLSShapeLink AShape) : FShape(std::move(AShape)) {}
 
+    /// The line's colour (black when unset).
     TXLSColorFormat ForeColor() const;
+    /// Gives the line the RGB value of another colour.
     void SetForeColor(const TXLSColorFormat& value) { ForeColor().SetRGB(value.RGB()); }
+    /// The line's second colour, used by patterned lines (black when unset).
     TXLSColorFormat BackColor() const;
+    /// Gives the line's second colour the RGB value of another colour.
     void SetBackColor(const TXLSColorFormat& value) { BackColor().SetRGB(value.RGB()); }
     /// Line style; 0 (single) when unset.
     uint32_t Style() const;
+    /// Sets the line style, kept as given.
     void SetStyle(uint32_t value);
     /// Whether the line is drawn; false when unset.
     bool Visible() const;
+    /// Draws or hides the line.
     void SetVisible(bool value);
     /// Line width in points; 0.75 when unset. Widths outside 0..1584 points
     /// are ignored.
     double Weight() const;
+    /// Sets the line width in points (0 to 1584); other values are ignored.
     void SetWeight(double value);
     /// Dash style; 0xF002 stands for dashing 2 with flat line ends.
     uint32_t DashStyle() const;
+    /// Sets the dash style, kept as given except 0xF002 (see DashStyle).
     void SetDashStyle(uint32_t value);
 
 private:
@@ -95,14 +108,21 @@ private:
 /// The interior of a shape.
 class TXLSFillFormat {
 public:
+    /// Made by TXLSShape::Fill; not for direct use.
     explicit TXLSFillFormat(TXLSShapeLink AShape) : FShape(std::move(AShape)) {}
 
+    /// The fill colour (black when unset).
     TXLSColorFormat ForeColor() const;
+    /// Gives the fill the RGB value of another colour.
     void SetForeColor(const TXLSColorFormat& value) { ForeColor().SetRGB(value.RGB()); }
+    /// The fill's second colour, used by patterns and gradients (black when
+    /// unset).
     TXLSColorFormat BackColor() const;
+    /// Gives the fill's second colour the RGB value of another colour.
     void SetBackColor(const TXLSColorFormat& value) { BackColor().SetRGB(value.RGB()); }
     /// Whether the interior is filled; false when unset.
     bool Visible() const;
+    /// Fills the interior or leaves it empty.
     void SetVisible(bool value);
     /// A solid fill: any fill picture is dropped.
     void Solid();
@@ -114,6 +134,7 @@ private:
 /// A handle on one shape of a sheet.
 class TXLSShape {
 public:
+    /// Made by TXLSShapes; not for direct use.
     explicit TXLSShape(TXLSShapeLink AShape) : FShape(std::move(AShape)) {}
     TXLSShape(const TXLSShape&) = delete;
     TXLSShape& operator=(const TXLSShape&) = delete;
@@ -123,12 +144,19 @@ public:
     bool Exists() const { return FShape.Exists(); }
     /// Size in points; the anchor follows at the next save.
     double Width() const;
+    /// Sets the width in points, kept as given.
     void SetWidth(double value);
+    /// The height in points.
     double Height() const;
+    /// Sets the height in points, kept as given.
     void SetHeight(double value);
+    /// Whether the shape is shown (true unless hidden).
     bool Visible() const;
+    /// Shows or hides the shape.
     void SetVisible(bool value);
+    /// The shape's outline.
     TXLSLineFormat Line() const { return TXLSLineFormat(FShape); }
+    /// The shape's interior.
     TXLSFillFormat Fill() const { return TXLSFillFormat(FShape); }
     /// Removes the shape from the sheet; the handle stays, but its shape is
     /// gone. The stored picture stays in the workbook's picture store.
@@ -138,21 +166,27 @@ public:
     /// The shape itself, for the library's own use; raises EXLSError when it
     /// is gone. Keep the result no longer than one call.
     std::shared_ptr<TMsoShapeContainer> _Shape() const { return FShape.Get(); }
+    /// Whether this handle watches that shape; for the library's own use.
     bool _Watches(const TMsoShapeContainer* AShape) const { return FShape.Watches(AShape); }
 
 protected:
-    TXLSShapeLink FShape;
+    TXLSShapeLink FShape; ///< The shape this handle watches.
 };
 
 /// A handle on a picture frame.
 class TXLSPicture : public TXLSShape {
 public:
+    /// Made by TXLSShapes; not for direct use.
     explicit TXLSPicture(TXLSShapeLink AShape) : TXLSShape(std::move(AShape)) {}
 
     /// The RGB colour (0x00BBGGRR) shown transparent.
     uint32_t TransparentColor() const;
+    /// Shows the given RGB colour (0x00BBGGRR) transparent.
     void SetTransparentColor(uint32_t value);
+    /// Whether a transparent colour is set (TransparentColor answers 0
+    /// otherwise).
     bool TransparentColorDefined() const;
+    /// Removes the transparent colour: the picture is shown opaque.
     void ClearTransparentColor();
 
 private:
@@ -164,6 +198,7 @@ private:
 /// as long as they like.
 class TXLSShapes {
 public:
+    /// Made by the sheet's drawing; not for direct use.
     explicit TXLSShapes(TMsoDrawing& ADrawing);
     TXLSShapes(const TXLSShapes&) = delete;
     TXLSShapes& operator=(const TXLSShapes&) = delete;
@@ -186,9 +221,11 @@ public:
     /// frame is not one of the sheet's shapes.
     std::shared_ptr<TXLSPicture> RegisterPicture(TMSOShapePictureFrame& AInterface);
 
+    /// The number of shapes in the collection.
     int32_t Count() const { return static_cast<int32_t>(FList.size()); }
     /// The handle at a 1-based position; nullptr outside 1..Count.
     std::shared_ptr<TXLSShape> GetShapeByIndex(int32_t Index) const;
+    /// The same as GetShapeByIndex.
     std::shared_ptr<TXLSShape> Items(int32_t Index) const { return GetShapeByIndex(Index); }
     /// Removes every shape of the collection from the sheet and drops the
     /// collection's handles.

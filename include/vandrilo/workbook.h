@@ -28,11 +28,11 @@ enum TXLSFileFormat : int32_t {
     xlExcel97 = 2, ///< BIFF8 workbook, stream "Workbook" (the default)
     /// Text exports, not part of the library.
     xlHTML = 3,
-    xlRTF = 4,
-    xlCSV = 5,
-    xlText = 6,
-    xlUnicodeCSV = 7,
-    xlUnicodeText = 8,
+    xlRTF = 4,         ///< Rich text export; refused (-1).
+    xlCSV = 5,         ///< Comma-separated text export; refused (-1).
+    xlText = 6,        ///< Plain text export; refused (-1).
+    xlUnicodeCSV = 7,  ///< Unicode comma-separated export; refused (-1).
+    xlUnicodeText = 8, ///< Unicode text export; refused (-1).
 };
 
 class TXLSWorkbook;
@@ -52,8 +52,11 @@ public:
     TXLSWorkbook();
     ~TXLSWorkbook() override;
 
+    /// The workbook's sheets (none in a new workbook).
     IXLSWorkSheets& WorkSheets() const { return *FWorkSheets; }
+    /// The same as WorkSheets.
     IXLSWorkSheets& Sheets() const { return *FWorkSheets; }
+    /// The active sheet; nullptr while the workbook has no sheets.
     IXLSWorksheet* ActiveSheet() const;
 
     /// Saving, in DefaultFileFormat when no format is given. Result codes:
@@ -64,10 +67,16 @@ public:
     /// failed save writes nothing to the stream and leaves an existing file
     /// of that name untouched. See docs/errors.md.
     [[nodiscard]] int32_t SaveAs(std::u16string_view fileName);
+    /// Saves to a file in the given format (1 or 2).
     [[nodiscard]] int32_t SaveAs(std::u16string_view fileName, int32_t fileFormat);
+    /// Saves to a file named in UTF-8, in DefaultFileFormat.
     [[nodiscard]] int32_t SaveAs(std::string_view utf8FileName);
+    /// Saves to a file named in UTF-8, in the given format (1 or 2).
     [[nodiscard]] int32_t SaveAs(std::string_view utf8FileName, int32_t fileFormat);
+    /// Writes the whole file to a binary stream, in DefaultFileFormat; the
+    /// workbook's file name stays as it was.
     [[nodiscard]] int32_t SaveAs(std::ostream& stream);
+    /// Writes the whole file to a binary stream, in the given format (1 or 2).
     [[nodiscard]] int32_t SaveAs(std::ostream& stream, int32_t fileFormat);
     /// Saves again to the file and in the format of the last SaveAs to a
     /// file.
@@ -80,48 +89,81 @@ public:
     /// 1250 to 1258 (default 1252). Other values are refused (-1) and the
     /// code page stays; 1 when set. BIFF8 texts are always UTF-16.
     [[nodiscard]] int32_t SetCodePage(uint16_t codePage);
+    /// The code page of BIFF5 texts (default 1252).
     uint16_t CodePage() const { return FCodePage; }
 
     /// Colours: index 1..56 are the workbook colours, as 0x00BBGGRR.
     uint32_t GetCustomColor2(int32_t index) const { return PaletteColor(FPalette, index); }
+    /// Sets workbook colour 1..56 to a 0x00BBGGRR colour; other indexes are
+    /// ignored.
     void SetCustomColor(int32_t index, uint32_t color);
+    /// Returns every workbook colour to the default palette.
     void ResetColors() { FPalette = DefaultPalette(); }
+    /// The colour index 1..56 nearest to a 0x00BBGGRR colour.
     int32_t FindColorIndex(uint32_t color) const { return NearestColorIndex(FPalette, color); }
+    /// The whole palette, 64 entries (workbook colours 1..56 are entries 8..63).
     const TPalette& Colors() const { return FPalette; }
 
+    /// Whether the workbook is protected.
     bool isProtected() const { return FProtect.FProtected; }
+    /// Protects the workbook, with a password or without (empty); when a
+    /// password is already set, the given one must match or nothing happens.
     void Protect(std::u16string_view password = {}) { FProtect.Protect(password); }
+    /// Removes the protection whatever its password; always true.
     bool UnProtect() { return FProtect.UnProtect(); }
+    /// Removes the protection when it has no password or the password
+    /// matches; answers whether it was removed.
     bool UnProtect(std::u16string_view password) { return FProtect.UnProtect(password, true); }
+    /// The workbook's protection state; for the library's own use.
     TXLSProtect& _Protect() { return FProtect; }
+    /// The workbook's protection state; for the library's own use.
     const TXLSProtect& _Protect() const { return FProtect; }
 
+    /// The reference style saved with the workbook: 1 A1 (default), 0 R1C1.
     int32_t ReferenceStyle() const { return FReferenceStyle; }
+    /// Sets the reference style: 0 for R1C1, any other value for A1.
     void SetReferenceStyle(int32_t value) { FReferenceStyle = value != 0 ? 1 : 0; }
+    /// Whether dates count from 1904 rather than 1900 (default false).
     bool Date1904() const { return F1904; }
+    /// Chooses the 1904 (true) or 1900 (false) date system.
     void SetDate1904(bool value) { F1904 = value; }
+    /// A flag for the library's own use; saving does not read it.
     bool _DisableGraphics() const { return FDisableGraphics; }
+    /// For the library's own use.
     void _SetDisableGraphics(bool value) { FDisableGraphics = value; }
 
+    /// The file of the last SaveAs to a file (empty before any).
     const std::u16string& FileName() const { return FFileName; }
     /// The format of the last save (0 before any).
     int32_t FileFormat() const { return FFileFormat; }
+    /// The format SaveAs uses when none is given (default xlExcel97).
     int32_t DefaultFileFormat() const { return FDefaultFileFormat; }
     /// Taken as given; SaveAs refuses a code other than 1 and 2.
     void SetDefaultFileFormat(int32_t value) { FDefaultFileFormat = value; }
+    /// The 0-based position of the first sheet tab shown (default 0).
     int32_t FirstSheet() const { return FFirstSheet; }
+    /// Sets the 0-based first tab shown, taken as given (see
+    /// IXLSWorksheet::SetFirstSheet).
     void SetFirstSheet(int16_t value) { FFirstSheet = value; }
 
     /// Tables, for the sheets and record writers.
     TlxFormatList& _XFList() const { return *FXFList; }
+    /// The shared string table; for the library's own use.
     TXLSStringTable* _SST() const { return FSST.get(); }
+    /// The defined names; for the library's own use.
     TXLSCustomNames& _Names() const { return *FNames; }
+    /// The external references; for the library's own use.
     TlxExternSheetSheet& _Extern() const { return *FExtern; }
+    /// The drawing group shared by the sheets' drawings; for the library's
+    /// own use.
     TMSODrawingGroup& _DrawingGroup() const { return *FDrawingGroup; }
+    /// The stem of default sheet names ("Sheet").
     const std::u16string& SheetNameStem() const { return FSheetName; }
+    /// Hands out the next sheet id; for the library's own use.
     int32_t GetNewsheetID();
     /// Advances the change counter that invalidates cached formula results.
     void Changed() { FChangeID = FChangeID == 0xFFFFFFFFu ? 1 : FChangeID + 1; }
+    /// The change counter (never 0).
     uint32_t ChangeID() const { return FChangeID; }
 
     /// Returns the workbook to a new workbook's state, keeping the palette,
