@@ -26,25 +26,34 @@ enum TXLSErrorCode : uint8_t {
 /// representation underneath.
 class Variant {
 public:
+    /// What a Variant holds: Empty (no value, as made by default), Null, a
+    /// Boolean, an Integer (64-bit), a Double, a Date serial, a String
+    /// (UTF-16), an Array of Variants or a cell Error code.
     enum class Kind { Empty, Null, Boolean, Integer, Double, Date, String, Array, Error };
 
     /// One dimension of an array: its lowest index and its element count.
     struct Bound {
-        int32_t low = 0;
-        int32_t count = 0;
+        int32_t low = 0;   ///< The lowest index.
+        int32_t count = 0; ///< The number of elements; a negative count is taken as 0.
     };
 
     Variant() = default; ///< Empty
 
+    /// The null value.
     static Variant Null();
+    /// A Boolean.
     static Variant Boolean(bool value);
+    /// A 64-bit integer.
     static Variant Integer(int64_t value);
+    /// A floating-point number.
     static Variant Double(double value);
     /// A date as a serial number of days since 30 December 1899, the time of
     /// day as the fraction; from 1 March 1900 on the same number as the
     /// sheet's date serial (cells convert the earlier days).
     static Variant Date(double serial);
+    /// A text.
     static Variant String(std::u16string text);
+    /// A text given as UTF-8; the Variant holds it as UTF-16.
     static Variant Utf8(std::string_view text);
     /// A cell error such as \#NUM!.
     static Variant Error(TXLSErrorCode code);
@@ -57,16 +66,17 @@ public:
     /// varying fastest. Missing elements read as Empty.
     static Variant ArrayN(std::vector<Bound> bounds, std::vector<Variant> elements);
 
+    /// What the Variant holds.
     Kind kind() const;
-    bool IsEmpty() const { return kind() == Kind::Empty; }
-    bool IsNull() const { return kind() == Kind::Null; }
-    bool IsBoolean() const { return kind() == Kind::Boolean; }
-    bool IsInteger() const { return kind() == Kind::Integer; }
-    bool IsDouble() const { return kind() == Kind::Double; }
-    bool IsDate() const { return kind() == Kind::Date; }
-    bool IsString() const { return kind() == Kind::String; }
-    bool IsArray() const { return kind() == Kind::Array; }
-    bool IsError() const { return kind() == Kind::Error; }
+    bool IsEmpty() const { return kind() == Kind::Empty; }     ///< Holds no value.
+    bool IsNull() const { return kind() == Kind::Null; }       ///< Holds the null value.
+    bool IsBoolean() const { return kind() == Kind::Boolean; } ///< Holds a Boolean.
+    bool IsInteger() const { return kind() == Kind::Integer; } ///< Holds an integer.
+    bool IsDouble() const { return kind() == Kind::Double; }   ///< Holds a floating-point number.
+    bool IsDate() const { return kind() == Kind::Date; }       ///< Holds a date.
+    bool IsString() const { return kind() == Kind::String; }   ///< Holds a text.
+    bool IsArray() const { return kind() == Kind::Array; }     ///< Holds an array.
+    bool IsError() const { return kind() == Kind::Error; }     ///< Holds a cell error.
     /// Integer, Double or Date.
     bool IsNumber() const;
 
@@ -74,19 +84,31 @@ public:
     /// number as itself, a numeric text as its value, an error as its text
     /// ("\#NUM!"); anything else as 0, false or empty text.
     bool AsBoolean() const;
-    int64_t AsInteger() const; ///< doubles round to nearest
+    /// As an integer: doubles round to nearest, halves away from zero;
+    /// values beyond the 64-bit range give 0.
+    int64_t AsInteger() const;
+    /// As a number: a Boolean 1 or 0, a date its serial, a text that
+    /// reads as a number in full its value; anything else 0.
     double AsDouble() const;
+    /// As text: a Boolean "True" or "False", a number with up to 15
+    /// significant digits, an error its text; Empty, Null and arrays empty.
     std::u16string AsString() const;
     /// The code of an Error, xlErrNA for anything else.
     TXLSErrorCode ErrorCode() const;
 
     /// Arrays: dimensions and elements. Outside an array DimCount is 0.
     int DimCount() const;
+    /// The bounds of dimension dim, 0-based; low 0 and count 0 outside.
     Bound Dim(int dim) const;
-    /// Element by absolute indexes (one per dimension); Empty outside.
+    /// Element of a one-dimensional array by its absolute index (counted
+    /// from low); Empty outside the array or for any other kind.
     const Variant& At(int32_t i) const;
+    /// Element of a two-dimensional array by absolute row and column
+    /// indexes; Empty outside the array or for any other kind.
     const Variant& At(int32_t i, int32_t j) const;
 
+    /// Equal when of the same kind and value (Integer 1 differs from Double
+    /// 1.0); arrays compare bounds and elements.
     bool operator==(const Variant& other) const;
 
 private:

@@ -11,6 +11,7 @@ namespace vandrilo {
 /// "Unsupported picture type", "XLSBlobList overflow") use this type.
 class EXLSError : public std::runtime_error {
 public:
+    /// An error with the given message, which what() returns.
     explicit EXLSError(const std::string& message) : std::runtime_error(message) {}
 };
 
@@ -18,9 +19,9 @@ public:
 /// first failure met. Chains of writers run each step only while the result
 /// is still xlsOK.
 inline constexpr int32_t xlsOK = 1;
-inline constexpr int32_t xlsFailed = -1;
-inline constexpr int32_t xlsFileNotCreated = -2;
-inline constexpr int32_t xlsMemoryNotCreated = -3;
-inline constexpr int32_t xlsNothingToSave = -4;
+inline constexpr int32_t xlsFailed = -1;           ///< The step failed, such as a failed write.
+inline constexpr int32_t xlsFileNotCreated = -2;   ///< The output file could not be created.
+inline constexpr int32_t xlsMemoryNotCreated = -3; ///< The in-memory document could not be made.
+inline constexpr int32_t xlsNothingToSave = -4;    ///< Save before the workbook had a file name.
 
 } // namespace vandrilo
