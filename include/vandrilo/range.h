@@ -1,5 +1,8 @@
 #pragma once
 
+/// \file
+/// Ranges of cells on a worksheet (TXLSRange).
+
 #include <vandrilo/variant.h>
 #include <vandrilo/xls_object.h>
 
@@ -14,7 +17,9 @@ namespace vandrilo {
 
 class IXLSWorksheet;
 class TXLSRange;
+/// The object model's name for a range.
 using IXLSRange = TXLSRange;
+/// A shared reference to a range, as ranges are handed out.
 using IXLSRangeRef = std::shared_ptr<TXLSRange>;
 
 /// The integer types a cell takes as a number: every integral type but bool
@@ -38,14 +43,21 @@ class TXLSRange : public TXLSObject {
 public:
     /// From two A1 texts; an unreadable text leaves the bounds it would have
     /// set at 0 (and an unreadable second text leaves the range one cell).
+    /// For library use: a range must be owned by a shared_ptr (Create).
     TXLSRange(IXLSWorksheet* workSheet, std::u16string_view cell1, std::u16string_view cell2);
-    /// From 0-based bounds, in any order.
+    /// From 0-based bounds, in any order. For library use (Create).
     TXLSRange(IXLSWorksheet* workSheet, int32_t row1, int32_t row2, int32_t col1, int32_t col2);
 
+    /// A new range between two A1 cell texts ("B2", no "$"), in any order;
+    /// an unreadable second text gives the first cell alone, an unreadable
+    /// first text the cell A1.
     static IXLSRangeRef Create(IXLSWorksheet* workSheet, std::u16string_view cell1,
                                std::u16string_view cell2);
+    /// The same from UTF-8 cell texts.
     static IXLSRangeRef Create(IXLSWorksheet* workSheet, std::string_view utf8Cell1,
                                std::string_view utf8Cell2);
+    /// A new range from 0-based bounds, in any order; bounds beyond the sheet
+    /// are moved onto its first or last row or column.
     static IXLSRangeRef Create(IXLSWorksheet* workSheet, int32_t row1, int32_t row2, int32_t col1,
                                int32_t col2);
 
@@ -78,41 +90,69 @@ public:
         }
         SetValue(Variant::Integer(static_cast<int64_t>(value)));
     }
+    /// Stores a number; NaN and infinities are stored as the error \#NUM!.
     void SetValue(double value);
+    /// Stores the Boolean TRUE or FALSE.
     void SetValue(bool value);
+    /// Stores a UTF-8 text (invalid bytes become U+FFFD); an empty text
+    /// empties the cells, and a text with a line feed turns WrapText on.
     void SetValue(std::string_view utf8Text);
+    /// Stores a NUL-terminated UTF-8 text; nullptr empties the cells.
     void SetValue(const char* utf8Text);
+    /// Stores a UTF-16 text; an empty text empties the cells, and a text
+    /// with a line feed turns WrapText on.
     void SetValue(std::u16string_view text);
+    /// Stores a NUL-terminated UTF-16 text; nullptr empties the cells.
     void SetValue(const char16_t* text);
+    /// Stores a date with no time of day; raises EXLSError("Invalid date")
+    /// for a day that does not exist or lies outside 1900-01-01 to 9999-12-31.
     void SetValue(std::chrono::year_month_day date);
+    /// Stores the UTC date and time of day a time point names; raises
+    /// EXLSError("Invalid date") outside 1900-01-01 to 9999-12-31.
     template <class Duration> void SetValue(std::chrono::sys_time<Duration> time)
     {
         SetDateTime(DaysSinceEpoch(time.time_since_epoch()));
     }
+    /// Stores the wall-clock date and time of day a local time point names;
+    /// raises EXLSError("Invalid date") outside 1900-01-01 to 9999-12-31.
     template <class Duration> void SetValue(std::chrono::local_time<Duration> time)
     {
         SetDateTime(DaysSinceEpoch(time.time_since_epoch()));
     }
+    /// The same as SetValue(const Variant&): formulas are not compiled, so a
+    /// text beginning with "=" is stored as that text.
     void SetFormula(const Variant& value) { SetValue(value); }
     /// One cell: its value; several: a rows x columns array.
     Variant Value() const;
 
+    /// A new range over the range's rows, across all 256 columns.
     IXLSRangeRef EntireRow();
+    /// A new range over the range's columns, down all 65536 rows.
     IXLSRangeRef EntireColumn();
+    /// This range itself.
     IXLSRangeRef Rows() { return SelfRef<TXLSRange>(); }
+    /// This range itself.
     IXLSRangeRef Columns() { return SelfRef<TXLSRange>(); }
+    /// This range itself.
     IXLSRangeRef Cells() { return SelfRef<TXLSRange>(); }
     /// A new range of the same size moved by the offsets. Raises
     /// EXLSError("Invalid row/column index") when any of it would leave the
     /// sheet.
     IXLSRangeRef GetOffsetRange(int32_t rowOffset, int32_t colOffset);
 
+    /// The 1-based row of the first cell.
     int32_t Row() const { return FFirstRow + 1; }
+    /// The 1-based column of the first cell.
     int32_t Column() const { return FFirstCol + 1; }
+    /// The number of cells in the range.
     int32_t Count() const { return (FLastRow - FFirstRow + 1) * (FLastCol - FFirstCol + 1); }
+    /// The 0-based first row (0 to 65535).
     int32_t FirstRow() const { return FFirstRow; }
+    /// The 0-based last row (0 to 65535).
     int32_t LastRow() const { return FLastRow; }
+    /// The 0-based first column (0 to 255).
     int32_t FirstCol() const { return FFirstCol; }
+    /// The 0-based last column (0 to 255).
     int32_t LastCol() const { return FLastCol; }
 
     /// Width in characters of a single column, or an array of widths.
@@ -134,6 +174,7 @@ public:
     void Unmerge();
     /// Whether the first cell belongs to a merged area.
     bool MergeCells() const;
+    /// Merges the range into one area (true) or ends its merged areas (false).
     void SetMergeCells(bool value) { value ? Merge() : Unmerge(); }
     /// The merged area holding the first cell, or the first cell itself.
     IXLSRangeRef MergeArea();
@@ -167,56 +208,89 @@ private:
     uint8_t FFirstCol = 0;
     uint8_t FLastCol = 0;
 
-    // ---- formatting (model/range_format.h, range_format.cpp) ----
+    // ---- formatting (vandrilo/range_format.h, range_format.cpp) ----
 public:
-    /// The formatting objects over this range's cells; they keep the range
-    /// alive.
+    /// The font of the range's cells. The font, fill and borders objects keep
+    /// the range alive.
     std::shared_ptr<class TXLSFont> Font();
+    /// The fill of the range's cells.
     std::shared_ptr<class TXLSInterior> Interior();
+    /// The borders of the range's cells.
     std::shared_ptr<class TXLSBorders> Borders();
 
-    /// Cell formats. Getters read the first cell's format; setters change
-    /// every cell of the range (or, for whole rows or columns, the row or
-    /// column formats and the cells there) and ignore values they do not
-    /// know. Alignments, orientation and reading order take the constants of
-    /// model/range_format.h; IndentLevel 0 to 15.
+    /// The number format text of the first cell ("General" by default).
+    /// Like every cell format here, getters read the first cell's format and
+    /// setters change every cell of the range (for whole rows or columns,
+    /// the row or column formats and the cells there).
     Variant NumberFormat() const;
+    /// Sets the number format from its text; an empty text means General.
     void SetNumberFormat(const Variant& value);
+    /// Sets the number format from a UTF-8 text.
     void SetNumberFormat(std::string_view utf8Format);
+    /// Sets the number format from a UTF-16 text.
     void SetNumberFormat(std::u16string_view format);
+    /// Whether text wraps in the first cell (a Boolean).
     Variant WrapText() const;
+    /// Turns text wrapping on or off (the value read as a Boolean).
     void SetWrapText(const Variant& value);
+    /// The first cell's text angle in degrees, -90 to 90 (0 horizontal), or
+    /// xlVertical for stacked letters.
     Variant Orientation() const;
+    /// Sets the text angle: a TXlOrientation or degrees from -90 (downward)
+    /// to 90 (upward); other values are ignored.
     void SetOrientation(const Variant& value);
+    /// Whether the first cell is locked when the sheet is protected.
     Variant Locked() const;
+    /// Locks or unlocks the cells for a protected sheet (a Boolean).
     void SetLocked(const Variant& value);
+    /// Whether the first cell's formula is hidden when the sheet is protected.
     Variant FormulaHidden() const;
+    /// Hides or shows the cells' formulas for a protected sheet (a Boolean).
     void SetFormulaHidden(const Variant& value);
+    /// Whether the first cell's text shrinks to fit the cell.
     Variant ShrinkToFit() const;
+    /// Turns shrinking text to fit the cell on or off (a Boolean).
     void SetShrinkToFit(const Variant& value);
+    /// The first cell's reading order, a TXlReadingOrder.
     Variant ReadingOrder() const;
+    /// Sets the reading order (a TXlReadingOrder); other values are ignored.
     void SetReadingOrder(const Variant& value);
+    /// The first cell's horizontal alignment, a TXlHAlign.
     Variant HorizontalAlignment() const;
+    /// Sets the horizontal alignment (a TXlHAlign); other values are ignored.
+    /// Alignments other than left and right set the indent level to 0.
     void SetHorizontalAlignment(const Variant& value);
+    /// The first cell's vertical alignment, a TXlVAlign.
     Variant VerticalAlignment() const;
+    /// Sets the vertical alignment (a TXlVAlign); other values are ignored.
     void SetVerticalAlignment(const Variant& value);
+    /// The first cell's indent level, 0 to 15.
     Variant IndentLevel() const;
+    /// Sets the indent level, 0 to 15; other values are ignored. A level
+    /// above 0 aligns cells left unless they are aligned left or right.
     void SetIndentLevel(const Variant& value);
 
-    /// Widths (characters) of the range's columns and heights (points) of its
-    /// rows; a range over every row sets the sheet's default height too.
+    /// Sets the width in characters of every column of the range; values
+    /// outside 0 to 255 are ignored.
     void SetColumnWidth(const Variant& value);
+    /// Sets the height in points (to a quarter point) of every row of the
+    /// range and shows them; values outside 0 to 409 are ignored. A range
+    /// over every row sets the sheet's default height too.
     void SetRowHeight(const Variant& value);
 
-    /// The range's lines: its columns when it spans every row, otherwise its
-    /// rows. Hidden reads true when all of them are hidden; OutlineLevel
-    /// (1 to 8) reads the first; Group and Ungroup raise and lower every
-    /// level by one.
+    /// Whether all of the range's lines are hidden: its columns when it
+    /// spans every row, otherwise its rows.
     Variant Hidden() const;
+    /// Hides or shows the range's lines (as for Hidden; a Boolean).
     void SetHidden(const Variant& value);
+    /// The outline level of the range's first line, 1 (not grouped) to 8.
     Variant OutlineLevel() const;
+    /// Sets the outline level of the range's lines; values outside 1 to 8
+    /// are ignored.
     void SetOutlineLevel(const Variant& value);
+    /// Raises the outline level of each of the range's lines by one, up to 8.
     void Group();
+    /// Lowers the outline level of each of the range's lines by one, down to 1.
     void Ungroup();
 };
 
