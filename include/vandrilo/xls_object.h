@@ -2,6 +2,8 @@
 
 #include <memory>
 
+/// Everything the library offers: the workbook object model, its values,
+/// formats and pictures.
 namespace vandrilo {
 
 /// Reference counting, chosen once for the whole library: every object of the
