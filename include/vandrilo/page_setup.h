@@ -220,6 +220,6 @@ private:
     std::weak_ptr<IXLSWorksheet> FWorkSheet;
 };
 
-using IXLSPageSetup = TXLSPageSetup;
+using IXLSPageSetup = TXLSPageSetup; ///< The page setup by its interface name.
 
 } // namespace vandrilo

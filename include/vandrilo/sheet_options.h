@@ -137,6 +137,6 @@ private:
 /// Breaks between rows (made with kLastRow) and between columns (made with
 /// kLastColumn).
 using TXLSHPageBreaks = TXLSPageBreaks;
-using TXLSVPageBreaks = TXLSPageBreaks;
+using TXLSVPageBreaks = TXLSPageBreaks; ///< Vertical page breaks (before columns).
 
 } // namespace vandrilo

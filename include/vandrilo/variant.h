@@ -11,13 +11,13 @@ namespace vandrilo {
 
 /// The error values a cell can hold, by their codes in the file.
 enum TXLSErrorCode : uint8_t {
-    xlErrNull = 0x00,  ///< #NULL!
-    xlErrDiv0 = 0x07,  ///< #DIV/0!
-    xlErrValue = 0x0F, ///< #VALUE!
-    xlErrRef = 0x17,   ///< #REF!
-    xlErrName = 0x1D,  ///< #NAME?
+    xlErrNull = 0x00,  ///< \#NULL!
+    xlErrDiv0 = 0x07,  ///< \#DIV/0!
+    xlErrValue = 0x0F, ///< \#VALUE!
+    xlErrRef = 0x17,   ///< \#REF!
+    xlErrName = 0x1D,  ///< \#NAME?
     xlErrNum = 0x24,   ///< \#NUM!
-    xlErrNA = 0x2A,    ///< #N/A
+    xlErrNA = 0x2A,    ///< \#N/A
 };
 
 /// The value type of the object model: what a cell, a setting of a range or a

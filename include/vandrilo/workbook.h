@@ -36,7 +36,7 @@ enum TXLSFileFormat : int32_t {
 };
 
 class TXLSWorkbook;
-using IXLSWorkBook = TXLSWorkbook;
+using IXLSWorkBook = TXLSWorkbook; ///< The workbook by its interface name.
 
 /// The root of the object model and the only entry point for saving. It owns
 /// every workbook-wide table (sheets, cell formats with fonts, number formats
