@@ -40,8 +40,8 @@ int main(int argc, char* argv[])
     cell("A4")->SetValue("Dollars");
     cell("B4")->SetValue(-1999.5);
     // Quoted text and sections: positive;negative, the negative in red
-    // brackets; "_)" leaves a bracket's width of space after the positive.
-    cell("B4")->SetNumberFormat("\"$\"#,##0.00_);[Red](\"$\"#,##0.00)");
+    // brackets.
+    cell("B4")->SetNumberFormat("\"$\"#,##0.00;[Red](\"$\"#,##0.00)");
 
     cell("A5")->SetValue("Euros");
     cell("B5")->SetValue(49.9);

@@ -56,6 +56,10 @@ constexpr TBuiltinFormat kBuiltinFormats[] = {
     {49, u"@", false},
 };
 
+// The built-in formats whose text depends on the locale (currency and
+// accounting): the spreadsheet programs write a FORMAT record for them.
+bool IsLocaleFormat(int32_t index) { return (index >= 5 && index <= 8) || (index >= 41 && index <= 44); }
+
 char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 
 } // namespace
@@ -87,7 +91,12 @@ int32_t TXLSNumFormatList::AddValue(std::u16string_view value)
     if (KeyExist(value)) {
         index = GetIndex(value);
     } else if (FBuiltin.KeyExist(value)) {
-        return FBuiltin.GetIndex(value);
+        index = FBuiltin.GetIndex(value);
+        if (!IsLocaleFormat(index)) return index;
+        // Readers take the currency and accounting formats from their own
+        // locale unless the file defines them, so a used one is written.
+        TXLSStringList::SetItem(index, value);
+        return index;
     } else {
         index = TXLSStringList::AddValue(value);
     }

@@ -15,8 +15,10 @@ class TXLSBlob;
 
 // Number formats by format index, the number cell formats store and the
 // file uses. The file format's built-in formats keep their fixed indices and
-// are never written; every other format text is numbered from 164 upward
-// and written as a FORMAT record. Also remembers which formats show a date
+// are not written, but for the currency and accounting ones (5-8, 41-44)
+// once a cell uses them, since readers would otherwise show their own
+// locale's; every other format text is numbered from 164 upward and written
+// as a FORMAT record. Also remembers which formats show a date
 // or time.
 class TXLSNumFormatList : public TXLSStringList {
 public:

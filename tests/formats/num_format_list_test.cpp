@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace vandrilo {
 namespace {
 
@@ -101,6 +103,28 @@ TEST(NumFormatList, FormatRecordsOnlyForOwnFormats)
     formats.SetItem(5, u"#,##0 \u20AC");
     const Bytes euro = TExpected().Word(0x041E).Word(10).Word(5).Byte(7).Ansi("#,##0 \x80");
     EXPECT_EQ(Used(formats.GetNumFormatBlob(5, 1)), euro);
+}
+
+TEST(NumFormatList, UsedCurrencyAndAccountingBuiltinsAreWrittenOthersNot)
+{
+    // Readers show their own locale's text for these unless the file
+    // defines them; the other built-ins mean the same everywhere.
+    TXLSNumFormatList formats;
+    const std::u16string currency = u"\"$\"#,##0.00;[Red](\"$\"#,##0.00)";
+    const std::u16string accounting = u"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)";
+    ASSERT_EQ(formats.AddValue(currency), 8);
+    ASSERT_EQ(formats.AddValue(accounting), 43);
+    ASSERT_EQ(formats.AddValue(u"0.00"), 2);
+    ASSERT_EQ(formats.AddValue(currency), 8); // found again, not numbered anew
+    std::vector<int32_t> written;
+    for (int32_t i = 0; i < formats.ListSize(); ++i)
+        if (formats.GetNumFormatBlob(i, 2) != nullptr) written.push_back(i);
+    EXPECT_EQ(written, (std::vector<int32_t>{8, 43}));
+    const Bytes record = Used(formats.GetNumFormatBlob(8, 2));
+    const auto length = static_cast<uint16_t>(currency.size());
+    const Bytes expected =
+        TExpected().Word(0x041E).Word(5 + 2 * length).Word(8).Word(length).Byte(1).Wide(currency);
+    EXPECT_EQ(record, expected);
 }
 
 TEST(NumFormatList, LongFormatTextsAreCutTo255Characters)

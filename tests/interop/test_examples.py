@@ -142,10 +142,12 @@ class XlrdReadsTheExamples(unittest.TestCase):
         return book.font_list[self.xf(book, sheet, row, col).font_index]
 
     def number_format(self, book, sheet, row, col):
-        """The format's code, or the index of a built-in format (whose code
-        the file does not hold: readers show it as their locale does)."""
+        """The format's code where the file holds it (custom formats, and the
+        currency and accounting built-ins readers would otherwise show as
+        their locale does), else the index of the built-in format."""
         key = self.xf(book, sheet, row, col).format_key
-        return key if key < 164 else book.format_map[key].format_str
+        written = key >= 164 or key in (5, 6, 7, 8, 41, 42, 43, 44)
+        return book.format_map[key].format_str if written else key
 
     def test_first_workbook(self):
         book = open_book("first_workbook")
@@ -197,7 +199,7 @@ class XlrdReadsTheExamples(unittest.TestCase):
             ("B1", 1234.5678, 2),  # "0.00"
             ("B2", 9876543.0, 3),  # "#,##0"
             ("B3", 0.256, 9),  # "0%"
-            ("B4", -1999.5, '"$"#,##0.00_);[Red]("$"#,##0.00)'),
+            ("B4", -1999.5, '"$"#,##0.00;[Red]("$"#,##0.00)'),  # built-in 8, written
             ("B5", 49.9, '#,##0.00 "€"'),
             ("B6", 1 / 3, "0.000"),
             ("B8", 1.0, "0.000"),
