@@ -58,7 +58,10 @@ constexpr TBuiltinFormat kBuiltinFormats[] = {
 
 // The built-in formats whose text depends on the locale (currency and
 // accounting): the spreadsheet programs write a FORMAT record for them.
-bool IsLocaleFormat(int32_t index) { return (index >= 5 && index <= 8) || (index >= 41 && index <= 44); }
+bool IsLocaleFormat(int32_t index)
+{
+    return (index >= 5 && index <= 8) || (index >= 41 && index <= 44);
+}
 
 char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 
