@@ -117,7 +117,7 @@ void IXLSWorksheet::SetZoom(const Variant& value)
         if (!value.AsBoolean()) FZoom = 100;
         return;
     }
-    const auto zoom = static_cast<uint16_t>(value.AsInteger());
+    const int64_t zoom = value.AsInteger();
     if (zoom >= 10 && zoom <= 400) FZoom = static_cast<int16_t>(zoom);
 }
 

@@ -177,7 +177,7 @@ TEST_F(WorkSheetsTest, SheetSettingsIgnoreValuesOutOfRange)
 {
     IXLSWorksheet* sheet = sheets.Add();
     EXPECT_EQ(sheet->Zoom().AsInteger(), 100);
-    for (const int64_t bad : {9, 401, -5}) {
+    for (const int64_t bad : {9, 401, -5, 65536 + 150}) { // not wrapped into range
         sheet->SetZoom(Variant::Integer(bad));
         EXPECT_EQ(sheet->Zoom().AsInteger(), 100);
     }
