@@ -9,6 +9,7 @@
 #include "base/code_page.h"
 #include "biff/biff_record.h"
 #include "biff/record_ids.h"
+#include "biff/record_options.h"
 #include "biff/rk_number.h"
 #include "biff/string_table.h"
 #include "formats/format_list.h"
@@ -83,13 +84,14 @@ private:
     void WriteRow(int32_t row, const TXLSRowInfo& info)
     {
         const int32_t level = FRows.GetOutlineLevel(row);
-        uint16_t options = 0x0100;
-        if (info.FXFIndexSet) options |= 0x0080;
-        if (info.FHidden) options |= 0x0020;
-        if (info.FHeightSet && !info.FHidden && info.FUnsynced) options |= 0x0040;
-        options |= static_cast<uint16_t>((level - 1) & 7);
+        using namespace opt::row;
+        uint16_t options = Reserved;
+        if (info.FXFIndexSet) options |= GhostDirty;
+        if (info.FHidden) options |= DyZero;
+        if (info.FHeightSet && !info.FHidden && info.FUnsynced) options |= Unsynced;
+        options |= static_cast<uint16_t>((level - 1) & OutLevelMask);
         if (level != FRows.GetOutlineLevel(row - 1) || level != FRows.GetOutlineLevel(row + 1))
-            options |= 0x0010;
+            options |= Collapsed;
         if (level - 1 > FRows.MaxOutlineLevel())
             FRows.SetMaxOutlineLevel(static_cast<uint8_t>(level - 1));
 

@@ -9,6 +9,7 @@
 #include "base/code_page.h"
 #include "biff/biff_record.h"
 #include "biff/record_ids.h"
+#include "biff/record_options.h"
 #include "drawing/sheet_drawing.h"
 #include "formats/format_list.h"
 #include "formats/record_text.h"
@@ -173,11 +174,14 @@ void TSheetWriter::AddPageSettings(TRecordChain& chain)
     }
     {
         TXLSOutline& outline = FSheet.Outline();
-        uint16_t options = outline.SummaryRow() == 1 ? 0x0441 : 0x0401;
+        using namespace opt::wsbool;
+        uint16_t options = ShowAutoBreaks | DspGutsRow;
+        if (outline.SummaryRow() == 1)
+            options |= RowSumsBelow;
         if (outline.SummaryColumn() == 1)
-            options += 0x0080;
+            options |= ColSumsRight;
         if (setup.FIsFitToPages)
-            options += 0x0100;
+            options |= FitToPage;
         chain.Add(WordRecord(rt::WsBool, options));
     }
     AddPageBreaks(chain);
@@ -342,19 +346,20 @@ int32_t TSheetWriter::StoreFooter()
 
 std::unique_ptr<TXLSBlob> TSheetWriter::Window2Record() const
 {
-    uint16_t options = 0x0004 | 0x0020 | 0x0080;
+    using namespace opt::window2;
+    uint16_t options = DspRwCol | DefaultHdr | DspGuts;
     if (FSheet.DisplayGridLines())
-        options |= 0x0002;
+        options |= DspGrid;
     if (FSheet._Frozen())
-        options |= 0x0008;
+        options |= Frozen;
     if (FSheet.DisplayZeros())
-        options |= 0x0010;
+        options |= DspZeros;
     if (FSheet.DisplayRightToLeft())
-        options |= 0x0040;
+        options |= RightToLeft;
     if (FSheet.Selected())
-        options |= 0x0200;
+        options |= Selected;
     if (FSheet.Visible().AsInteger() == 0)
-        options |= 0x0400;
+        options |= Paged;
     const auto firstShown = [](int32_t scroll, int32_t visible) {
         return scroll > visible ? scroll : (scroll == 0 ? 0 : visible);
     };
