@@ -114,6 +114,10 @@ public:
     /// Removes the protection when it has no password or the password
     /// matches; answers whether it was removed.
     bool UnProtect(std::u16string_view password) { return FProtect.UnProtect(password, true); }
+    /// Protect with a UTF-8 password.
+    void Protect(std::string_view utf8Password) { FProtect.Protect(utf8Password); }
+    /// UnProtect with a UTF-8 password.
+    bool UnProtect(std::string_view utf8Password) { return FProtect.UnProtect(utf8Password, true); }
     /// The workbook's protection state; for the library's own use.
     TXLSProtect& _Protect() { return FProtect; }
     /// The workbook's protection state; for the library's own use.

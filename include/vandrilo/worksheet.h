@@ -171,6 +171,10 @@ public:
     /// Removes the protection when it has no password or the password
     /// matches; answers whether it was removed.
     bool UnProtect(std::u16string_view password) { return FProtect.UnProtect(password, true); }
+    /// Protect with a UTF-8 password.
+    void Protect(std::string_view utf8Password) { FProtect.Protect(utf8Password); }
+    /// UnProtect with a UTF-8 password.
+    bool UnProtect(std::string_view utf8Password) { return FProtect.UnProtect(utf8Password, true); }
 
     /// The effective format of a cell: its own (replaceIndex true), or the
     /// row's, or the column's.

@@ -62,6 +62,20 @@ TEST_F(SheetSettingsTest, ThawPanesRefusesSplitsTheFileCannotHold)
     EXPECT_EQ(sheet->_Panes()->RowTop(), 3);
 }
 
+TEST_F(SheetSettingsTest, PasswordsInUtf8AndUtf16AreTheSamePassword)
+{
+    sheet->Protect("p\xC3\xA4ss"); // "päss" in UTF-8
+    EXPECT_TRUE(sheet->isProtected());
+    EXPECT_FALSE(sheet->UnProtect("pass"));
+    EXPECT_TRUE(sheet->UnProtect(u"p\u00E4ss"));
+    EXPECT_FALSE(sheet->isProtected());
+
+    book->Protect(u"p\u00E4ss");
+    EXPECT_FALSE(book->UnProtect("p\xC3\xA4s"));
+    EXPECT_TRUE(book->UnProtect("p\xC3\xA4ss"));
+    EXPECT_FALSE(book->isProtected());
+}
+
 TEST_F(SheetSettingsTest, PageBreaksStayOnTheSheetAndStopAt1026)
 {
     TXLSHPageBreaks& rows = sheet->HPageBreaks();
