@@ -7,6 +7,26 @@
 
 namespace vandrilo::opt {
 
+// WINDOW1: the workbook window.
+namespace window1 {
+inline constexpr uint16_t DspHScroll = 0x0008;   // horizontal scroll bar
+inline constexpr uint16_t DspVScroll = 0x0010;   // vertical scroll bar
+inline constexpr uint16_t BotAdornment = 0x0020; // sheet tabs
+} // namespace window1
+
+// FONT: the style bits of its options word.
+namespace font {
+inline constexpr uint16_t Italic = 0x0002;
+inline constexpr uint16_t StrikeOut = 0x0008;
+inline constexpr uint16_t Outline = 0x0010;
+inline constexpr uint16_t Shadow = 0x0020;
+} // namespace font
+
+// STYLE: marks a built-in style beside its XF index.
+namespace style {
+inline constexpr uint16_t BuiltIn = 0x8000;
+} // namespace style
+
 // WINDOW2: how a sheet's window shows it.
 namespace window2 {
 inline constexpr uint16_t DspGrid = 0x0002;     // gridlines

@@ -3,6 +3,7 @@
 #include "base/code_page.h"
 #include "biff/biff_record.h"
 #include "biff/record_ids.h"
+#include "biff/record_options.h"
 #include "formats/hex_key.h"
 #include "formats/record_text.h"
 
@@ -168,8 +169,10 @@ std::unique_ptr<TXLSBlob> TXLSFontList::GetFont(int32_t index, int32_t fileForma
     auto record = NewRecord(rt::Font, static_cast<uint16_t>(15 + nameBytes));
     record->AddWord(static_cast<uint16_t>(ReadKeyField(key, kHeight)));
     // Bold is carried by the weight alone.
-    record->AddWord(static_cast<uint16_t>((Flag(key, kItalic) ? 0x02 : 0) | (Flag(key, kStrikethrough) ? 0x08 : 0) |
-                                          (Flag(key, kOutline) ? 0x10 : 0) | (Flag(key, kShadow) ? 0x20 : 0)));
+    using namespace opt::font;
+    record->AddWord(static_cast<uint16_t>(
+        (Flag(key, kItalic) ? Italic : 0) | (Flag(key, kStrikethrough) ? StrikeOut : 0) |
+        (Flag(key, kOutline) ? Outline : 0) | (Flag(key, kShadow) ? Shadow : 0)));
     const uint32_t color = ReadKeyField(key, kColor);
     record->AddWord(static_cast<uint16_t>(color == 0 ? kColorAutomaticField : color));
     record->AddWord(Flag(key, kBold) ? 700 : 400);

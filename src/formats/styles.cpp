@@ -3,6 +3,7 @@
 #include "base/code_page.h"
 #include "biff/biff_record.h"
 #include "biff/record_ids.h"
+#include "biff/record_options.h"
 #include "containers/xls_key_list.h"
 #include "formats/hex_key.h"
 #include "formats/record_text.h"
@@ -51,7 +52,7 @@ std::unique_ptr<TXLSBlob> TXLSStyles::GetStyleBlob(int32_t index, int32_t fileFo
 
     if (!key.starts_with(kUserPrefix)) {
         auto record = NewRecord(rt::Style, 4);
-        record->AddWord(static_cast<uint16_t>(xf | 0x8000));
+        record->AddWord(static_cast<uint16_t>(xf | opt::style::BuiltIn));
         record->AddByte(static_cast<uint8_t>(ReadKeyField(key, kBuiltinNumber)));
         record->AddByte(0xFF); // outline level: not an outline style
         return record;

@@ -14,6 +14,7 @@
 #include "biff/extern_sheet.h"
 #include "biff/names.h"
 #include "biff/record_ids.h"
+#include "biff/record_options.h"
 #include "biff/string_table.h"
 #include "drawing/drawing_group.h"
 #include "formats/format_list.h"
@@ -55,7 +56,8 @@ void TWorkbookWriter::AddWindow(TRecordChain& chain) const
     record->AddWord(0);
     record->AddWord(0x25BC);
     record->AddWord(0x1572);
-    record->AddWord(0x0038);
+    record->AddWord(opt::window1::DspHScroll | opt::window1::DspVScroll |
+                    opt::window1::BotAdornment);
     record->AddWord(static_cast<uint16_t>(active ? active->Index() - 1 : 0));
     record->AddWord(static_cast<uint16_t>(FBook.FirstSheet()));
     record->AddWord(selected);
