@@ -6,6 +6,7 @@
 #include "imaging/picture_kind.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <zlib.h>
 
@@ -62,10 +63,19 @@ public:
         FStream.open(fileName, std::ios::binary);
         if (FStream.seekg(0, std::ios::end))
             FRemaining = uint64_t(std::max<std::streamoff>(0, FStream.tellg()));
+        if (!FStream.seekg(0))
+            return;
+        // The first bytes tell the kind; reading goes on from the start.
+        FStream.read(reinterpret_cast<char*>(FHead.data()), std::streamsize(FHead.size()));
+        FHeadSize = size_t(std::max<std::streamsize>(0, FStream.gcount()));
+        FStream.clear();
         FStream.seekg(0);
     }
 
     bool IsOpen() const { return FStream.is_open() && bool(FStream); }
+
+    // Up to PictureSignatureSize bytes from the start of the file.
+    std::span<const uint8_t> Head() const { return std::span(FHead.data(), FHeadSize); }
 
     bool Read(uint8_t* buffer, size_t count) override
     {
@@ -91,6 +101,8 @@ public:
 private:
     std::ifstream FStream;
     uint64_t FRemaining = 0;
+    std::array<uint8_t, PictureSignatureSize> FHead{};
+    size_t FHeadSize = 0;
 };
 
 uint32_t BigEndian(const uint8_t* p, int count)
@@ -328,9 +340,9 @@ bool IsRegularFile(const std::filesystem::path& path)
 
 int32_t GetPictureFileSize(const std::filesystem::path& fileName, double& width, double& height)
 {
-    const TPictureKind kind = DetectPictureFileKind(fileName);
     TFileSource source(fileName);
-    return Measure(kind, source.IsOpen() ? &source : nullptr, width, height);
+    return Measure(DetectPictureKind(source.Head()), source.IsOpen() ? &source : nullptr, width,
+                   height);
 }
 
 int32_t GetPictureSize(std::span<const uint8_t> data, double& width, double& height)
