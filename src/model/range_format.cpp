@@ -431,8 +431,9 @@ void TXLSRange::SetIndentLevel(const Variant& value)
 void TXLSRange::SetColumnWidth(const Variant& value)
 {
     const auto width = static_cast<float>(value.AsDouble());
+    TXLSColumnInfoList& columns = _WorkSheet()._ColumnInfo();
     for (int32_t col = FFirstCol; col <= FLastCol; ++col)
-        _WorkSheet()._ColumnInfo().SetWidth(col, width);
+        columns.SetWidth(col, width);
 }
 
 void TXLSRange::SetRowHeight(const Variant& value)
