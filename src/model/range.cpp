@@ -267,8 +267,9 @@ Variant TXLSRange::RowHeight() const
 void TXLSRange::Merge(bool across)
 {
     if (across && FFirstRow != FLastRow) {
+        IXLSWorksheet* sheet = &_WorkSheet();
         for (int32_t r = FFirstRow; r <= FLastRow; ++r)
-            Create(&_WorkSheet(), r, r, FFirstCol, FLastCol)->Merge();
+            Create(sheet, r, r, FFirstCol, FLastCol)->Merge();
         return;
     }
     if (FFirstRow == FLastRow && FFirstCol == FLastCol) return;
