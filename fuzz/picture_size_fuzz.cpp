@@ -5,6 +5,7 @@
 #include "imaging/picture_kind.h"
 #include "imaging/picture_size.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -45,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A complete picture has its kind's signature; a complete PNG has a
     // header that was read.
     const bool complete = vandrilo::IsCompletePicture(kind, picture);
-    if (complete && kind != vandrilo::DetectPictureKind(std::span(picture).first(std::min<size_t>(picture.size(), 44))))
+    const auto head =
+        std::span(picture).first(std::min(picture.size(), vandrilo::PictureSignatureSize));
+    if (complete && kind != vandrilo::DetectPictureKind(head))
         __builtin_trap();
     if (kind == vandrilo::TPictureKind::Png && complete && result != 1 && width != 100)
         __builtin_trap();
