@@ -91,6 +91,12 @@ struct TBmpLayout {
     size_t pixelOffset = 0;
 };
 
+// 32-bit files keep their alpha channel; all others decode to 24 bits.
+TPixelFormat DecodedFormat(uint32_t bitCount)
+{
+    return bitCount == 32 ? TPixelFormat::pf32bit : TPixelFormat::pf24bit;
+}
+
 void ReadPalette(std::span<const uint8_t> data, size_t offset, uint32_t count, size_t entrySize,
                  TBmpLayout& layout)
 {
@@ -177,8 +183,7 @@ TBmpLayout ReadLayout(std::span<const uint8_t> data)
     layout.height = int32_t(height < 0 ? -height : height);
     if (layout.topDown && (layout.compression == BI_RLE8 || layout.compression == BI_RLE4))
         Fail("RLE bitmaps cannot be top-down");
-    const TPixelFormat format = layout.bitCount == 32 ? TPixelFormat::pf32bit : TPixelFormat::pf24bit;
-    if (!TBitmap::IsValidSize(layout.width, layout.height, format))
+    if (!TBitmap::IsValidSize(layout.width, layout.height, DecodedFormat(layout.bitCount)))
         Fail("image too large");
 
     if (layout.bitCount <= 8) {
@@ -376,8 +381,7 @@ TBitmap DecodeBmp(std::span<const uint8_t> data)
     } else {
         CheckUncompressedSize(data, layout);
     }
-    TBitmap bitmap(layout.width, layout.height,
-                   layout.bitCount == 32 ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
+    TBitmap bitmap(layout.width, layout.height, DecodedFormat(layout.bitCount));
     if (rle) {
         TPixelWriter writer(bitmap);
         DecodeRle(data, layout, writer);
