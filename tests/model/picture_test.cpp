@@ -47,6 +47,17 @@ std::vector<Anchor> Anchors(const testing::SavedWorkbook& saved)
     return anchors;
 }
 
+// A BIFF8 workbook the command saved to a file, split into its records.
+testing::SavedWorkbook ReadSaved(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    testing::SavedWorkbook saved;
+    saved.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    saved.stream = *testing::ReadCompoundStream(saved.file, u"Workbook");
+    saved.records = testing::SplitBiff(saved.stream);
+    return saved;
+}
+
 TEST(Pictures, AnchorsFollowTheSheetGeometry)
 {
     TempDir dir;
@@ -88,11 +99,7 @@ TEST(Pictures, OneClickCommandWritesTheRoadWorkbook)
     EXPECT_EQ(result.SaveResult, 1);
     EXPECT_TRUE(result.PicturePlaced);
 
-    std::ifstream in(options.Output, std::ios::binary);
-    testing::SavedWorkbook saved;
-    saved.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    saved.stream = *testing::ReadCompoundStream(saved.file, u"Workbook");
-    saved.records = testing::SplitBiff(saved.stream);
+    const testing::SavedWorkbook saved = ReadSaved(options.Output);
     // Globals: MSODRAWINGGROUP is 149 + N bytes long.
     EXPECT_EQ(saved.Find(0x00EB)->body.size(), 149u + 2000u);
     const auto* drawing = saved.Find(0x00EC);
@@ -150,11 +157,7 @@ TEST(Pictures, OneClickCommandTakesPicturesByTheirContent)
         EXPECT_EQ(result.SaveResult, 1);
         EXPECT_EQ(result.PicturePlaced, c.placed);
 
-        std::ifstream in(options.Output, std::ios::binary);
-        testing::SavedWorkbook saved;
-        saved.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        saved.stream = *testing::ReadCompoundStream(saved.file, u"Workbook");
-        saved.records = testing::SplitBiff(saved.stream);
+        const testing::SavedWorkbook saved = ReadSaved(options.Output);
         const std::vector<Anchor> expected =
             c.placed ? std::vector<Anchor>{{1, 0, 1, 0, 11, 125, 29, 60}} : std::vector<Anchor>{};
         EXPECT_EQ(Anchors(saved), expected);
