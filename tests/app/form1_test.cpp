@@ -36,6 +36,18 @@ bool WriteAll(const QString& fileName, const QByteArray& data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+// An image of one colour, encoded in the given format.
+QByteArray Encoded(QSize size, QImage::Format format, Qt::GlobalColor colour, const char* kind)
+{
+    QImage image(size, format);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, kind);
+    return bytes;
+}
+
 // The marker of the first start-of-frame segment of a JPEG (0xC0 for
 // baseline, 0xC2 for progressive, ...) and the frame's size; marker 0 when
 // none is found.
@@ -228,22 +240,8 @@ void TForm1Test::choosePicture_data()
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::addColumn<QSize>("shown");         // the picture's size afterwards
 
-    QByteArray png;
-    {
-        QImage image(320, 310, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
-    QByteArray gif;
-    {
-        QImage image(30, 20, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QBuffer buffer(&gif);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "GIF");
-    }
+    const QByteArray png = Encoded(QSize(320, 310), QImage::Format_RGB32, Qt::blue, "PNG");
+    const QByteArray gif = Encoded(QSize(30, 20), QImage::Format_RGB32, Qt::red, "GIF");
     const auto bytes = [](const std::vector<uint8_t>& v) {
         return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
     };
@@ -323,14 +321,7 @@ void TForm1Test::createWithoutPictureWritesEmptySheet_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
 
-    QByteArray icon;
-    {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        QBuffer buffer(&icon);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "ICO");
-    }
+    const QByteArray icon = Encoded(QSize(16, 16), QImage::Format_ARGB32, Qt::red, "ICO");
     // A workbook cannot hold icons (and the window does not show them).
     QTest::newRow("icon") << "picture.ico" << icon;
     QTest::newRow("icon named jpg") << "picture.jpg" << icon;
