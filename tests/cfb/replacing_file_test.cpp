@@ -46,7 +46,6 @@ bool Save(const fs::path& path, const std::vector<uint8_t>& bytes, TFileWriter w
     return file && file->Put(bytes.data(), bytes.size()) && file->Finish();
 }
 
-// Whether the file system under directory gives files without a name.
 // Reads a FIFO that was opened without waiting for a writer, until the
 // writer closes it; gives up after ten seconds without news (a writer
 // that never came).
