@@ -6,6 +6,7 @@
 #include "drawing/mso_header.h"
 #include "imaging/bmp_decoder.h"
 #include "imaging/metafile.h"
+#include "imaging/picture_kind.h"
 #include "imaging/picture_size.h"
 #include "imaging/png_encoder.h"
 
@@ -50,6 +51,18 @@ TXLSBlob ReadPictureFile(const std::filesystem::path& fileName)
     return data;
 }
 
+TMsoBlipType BlipType(TPictureKind kind)
+{
+    switch (kind) {
+    case TPictureKind::Jpeg: return msoblipJPEG;
+    case TPictureKind::Png: return msoblipPNG;
+    case TPictureKind::Bmp: return msoblipDIB;
+    case TPictureKind::Wmf: return msoblipWMF;
+    case TPictureKind::Emf: return msoblipEMF;
+    default: return msoblipUNKNOWN;
+    }
+}
+
 } // namespace
 
 uint16_t MsoBlipInstance(TMsoBlipType kind)
@@ -67,14 +80,7 @@ uint16_t MsoBlipInstance(TMsoBlipType kind)
 
 TMsoBlipType MsoBlipTypeFromContent(std::span<const uint8_t> data)
 {
-    switch (DetectPictureKind(data)) {
-    case TPictureKind::Jpeg: return msoblipJPEG;
-    case TPictureKind::Png: return msoblipPNG;
-    case TPictureKind::Bmp: return msoblipDIB;
-    case TPictureKind::Wmf: return msoblipWMF;
-    case TPictureKind::Emf: return msoblipEMF;
-    default: return msoblipUNKNOWN;
-    }
+    return BlipType(DetectPictureKind(data));
 }
 
 // ---- TXLSFBSE ----
@@ -139,23 +145,24 @@ int32_t TMSOPicture::LoadFromMemory(std::span<const uint8_t> data)
 
 int32_t TMSOPicture::Load(TXLSBlob file)
 {
-    const TMsoBlipType kind = MsoBlipTypeFromContent(file.Bytes());
+    const TPictureKind kind = DetectPictureKind(file.Bytes());
     switch (kind) {
-    case msoblipJPEG:
-    case msoblipPNG:
+    case TPictureKind::Jpeg:
+    case TPictureKind::Png:
         // A picture no reader could show is refused rather than stored.
-        if (!IsCompletePicture(kind == msoblipJPEG ? TPictureKind::Jpeg : TPictureKind::Png, file.Bytes()))
+        if (!IsCompletePicture(kind, file.Bytes()))
             throw EXLSError("Damaged picture file");
         GetPictureSize(file.Bytes(), FWidth, FHeight);
-        FPictureType = kind;
+        FPictureType = BlipType(kind);
         SetData(std::move(file));
         return xlsOK;
-    case msoblipDIB: return LoadFromFileBMP(DecodeBmp(file.Bytes()));
-    case msoblipWMF:
-    case msoblipEMF: {
+    case TPictureKind::Bmp: return LoadFromFileBMP(DecodeBmp(file.Bytes()));
+    case TPictureKind::Wmf:
+    case TPictureKind::Emf: {
         // Metafiles are drawn at their own size and stored as PNG; their
         // size in points is the one their header gives.
-        const TMetafile metafile(file.Bytes(), kind == msoblipWMF ? TMetafileKind::WMF : TMetafileKind::EMF);
+        const TMetafile metafile(file.Bytes(),
+                                 kind == TPictureKind::Wmf ? TMetafileKind::WMF : TMetafileKind::EMF);
         LoadFromFileBMP(metafile.Draw());
         FBSEWMF.Width = FWidth = metafile.Header().WidthPoints();
         FBSEWMF.Height = FHeight = metafile.Header().HeightPoints();
