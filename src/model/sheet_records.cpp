@@ -214,7 +214,8 @@ std::unique_ptr<TXLSBlob> TSheetWriter::PageBreaksRecord(const TXLSPageBreaks& b
     const bool biff5 = FVersion.Biff5();
     const auto& positions = breaks.Positions();
     if (positions.empty()) return nullptr;
-    const size_t count = std::min<size_t>(positions.size(), biff5 ? 1000 : 1026);
+    const size_t count =
+        std::min<size_t>(positions.size(), biff5 ? 1000 : TXLSPageBreaks::kMaxBreaks);
     auto record = NewRecord(id, static_cast<uint16_t>(2 + count * (biff5 ? 2 : 6)));
     record->AddWord(static_cast<uint16_t>(count));
     for (size_t k = 0; k < count; ++k) {
