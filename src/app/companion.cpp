@@ -98,7 +98,8 @@ std::string RefusalReason(const TOutputTarget& target)
 // OUTPUT is looked at before anything is built: the picture itself (under
 // any name: the same device and inode) would be lost, and a target the
 // save refuses is reported by what it is.
-TCompanionExit CheckOutput(const fs::path& output, const struct stat& picture, std::ostream& err)
+TCompanionExit CheckOutput(const fs::path& output, bool standardOutput, const struct stat& picture,
+                           std::ostream& err)
 {
     struct stat info {};
     if (output != "-" && ::stat(output.c_str(), &info) == 0 && info.st_dev == picture.st_dev &&
@@ -106,7 +107,7 @@ TCompanionExit CheckOutput(const fs::path& output, const struct stat& picture, s
         err << "vandrilo-cli: OUTPUT is the picture itself: " << output.string() << '\n';
         return ceUsage;
     }
-    if (IsStandardOutput(output))
+    if (standardOutput)
         return ceSuccess;
     const TOutputTarget target = ResolveOutputTarget(output);
     if (target.Writable())
@@ -157,10 +158,10 @@ TCompanionExit BuildWorkbook(const TPictureWorkbookOptions& options, std::string
 
 // Writes the complete workbook: to standard output, or through the
 // library's replacing file, which replaces OUTPUT only once it is complete.
-TCompanionExit WriteWorkbook(const fs::path& output, const std::string& document, std::ostream& out,
-                             std::ostream& err)
+TCompanionExit WriteWorkbook(const fs::path& output, bool standardOutput,
+                             const std::string& document, std::ostream& out, std::ostream& err)
 {
-    if (IsStandardOutput(output)) {
+    if (standardOutput) {
         out.write(document.data(), static_cast<std::streamsize>(document.size()));
         if (out.flush())
             return ceSuccess;
@@ -178,9 +179,9 @@ TCompanionExit WriteWorkbook(const fs::path& output, const std::string& document
 
 // The report goes where the workbook does not: to standard error when the
 // workbook went to standard output.
-void ReportSuccess(const TPictureWorkbookOptions& options, std::ostream& out, std::ostream& err)
+void ReportSuccess(const TPictureWorkbookOptions& options, bool standardOutput, std::ostream& out,
+                   std::ostream& err)
 {
-    const bool standardOutput = IsStandardOutput(options.Output);
     (standardOutput ? err : out) << "Wrote "
                                  << (standardOutput ? "to standard output"
                                                     : options.Output.string())
@@ -197,15 +198,17 @@ TCompanionExit RunCompanion(const TPictureWorkbookOptions& options, std::ostream
 {
     struct stat picture {};
     TCompanionExit exit = CheckPicture(options.Picture, picture, err);
+    // Looked at once: the answer holds for the whole run.
+    const bool standardOutput = exit == ceSuccess && IsStandardOutput(options.Output);
     if (exit == ceSuccess)
-        exit = CheckOutput(options.Output, picture, err);
+        exit = CheckOutput(options.Output, standardOutput, picture, err);
     std::string document;
     if (exit == ceSuccess)
         exit = BuildWorkbook(options, document, err);
     if (exit == ceSuccess)
-        exit = WriteWorkbook(options.Output, document, out, err);
+        exit = WriteWorkbook(options.Output, standardOutput, document, out, err);
     if (exit == ceSuccess)
-        ReportSuccess(options, out, err);
+        ReportSuccess(options, standardOutput, out, err);
     return exit;
 }
 
