@@ -1,6 +1,7 @@
 #include "biff/extern_sheet.h"
 #include "biff/sheet_book_fixture.h"
 #include "biff/xls_blob_list.h"
+#include "support/record_list.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -10,13 +11,8 @@ namespace {
 
 using testing::Bytes;
 using testing::FakeSheets;
+using testing::ListBytes;
 using testing::RecordSink;
-
-Bytes ListBytes(const TXLSBlobList& list)
-{
-    auto data = list.GetData(0, list.TotalSize());
-    return data ? Bytes(data->Bytes().begin(), data->Bytes().end()) : Bytes();
-}
 
 // The EXTERNSHEET record for the table's referred list.
 Bytes ExternSheetRecord(const TlxExternSheetSheet& table)
