@@ -1,4 +1,5 @@
 #include "biff/extern_sheet.h"
+#include "biff/record_ids.h"
 #include "biff/sheet_book_fixture.h"
 #include "biff/xls_blob_list.h"
 #include "support/record_list.h"
@@ -12,6 +13,7 @@ namespace {
 using testing::Bytes;
 using testing::FakeSheets;
 using testing::ListBytes;
+using testing::PutLe;
 using testing::RecordSink;
 
 // The EXTERNSHEET record for the table's referred list.
@@ -24,15 +26,14 @@ Bytes ExternSheetRecord(const TlxExternSheetSheet& table)
 
 Bytes ExternSheetOf(std::initializer_list<std::array<uint16_t, 2>> entries)
 {
-    const auto body = static_cast<uint16_t>(2 + 6 * entries.size());
-    Bytes bytes{0x17, 0x00, static_cast<uint8_t>(body), static_cast<uint8_t>(body >> 8),
-                static_cast<uint8_t>(entries.size()), 0x00};
-    for (const auto& [first, last] : entries) {
-        for (uint16_t word : {uint16_t{0}, first, last}) {
-            bytes.push_back(static_cast<uint8_t>(word));
-            bytes.push_back(static_cast<uint8_t>(word >> 8));
-        }
-    }
+    const auto count = static_cast<uint32_t>(entries.size());
+    Bytes bytes;
+    PutLe(bytes, rt::ExternSheet, 2);
+    PutLe(bytes, 2 + 6 * count, 2);
+    PutLe(bytes, count, 2);
+    for (const auto& [first, last] : entries)
+        for (uint16_t word : {uint16_t{0}, first, last})
+            PutLe(bytes, word, 2);
     return bytes;
 }
 
