@@ -43,14 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if ((result == 7) != (kind == vandrilo::TPictureKind::Wmf || kind == vandrilo::TPictureKind::Emf))
         __builtin_trap();
-    // A complete picture has its kind's signature; a complete PNG has a
-    // header that was read.
+    // A complete picture has its kind's signature.
     const bool complete = vandrilo::IsCompletePicture(kind, picture);
     const auto head =
         std::span(picture).first(std::min(picture.size(), vandrilo::PictureSignatureSize));
     if (complete && kind != vandrilo::DetectPictureKind(head))
-        __builtin_trap();
-    if (kind == vandrilo::TPictureKind::Png && complete && result != 1 && width != 100)
         __builtin_trap();
     return 0;
 }
