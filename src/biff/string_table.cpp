@@ -16,8 +16,6 @@ namespace {
 constexpr size_t kInitialBuckets = 8;
 constexpr uint8_t kUncompressedUtf16 = 1; // option flag: no rich text, no phonetics
 
-const std::u16string kNoText;
-
 // Writes one SST with its CONTINUE records and the EXTSST index in a single
 // pass. Strings are split at record boundaries the way BIFF8 readers expect:
 // never inside a code unit, never between the two halves of a surrogate pair
@@ -197,7 +195,7 @@ int32_t TXLSStringTable::FindSlot(std::u16string_view value, uint32_t hash) cons
 {
     for (int32_t i = Fields[hash & (Fields.size() - 1)]; i != 0;) {
         const TXLSStringSlot& slot = Slot(i);
-        if (slot.HashEntry.Hash == hash && slot.Value == value)
+        if (slot.HashEntry.Hash == hash && Text(slot) == value)
             return i;
         i = slot.HashEntry.Next;
     }
@@ -271,7 +269,8 @@ int32_t TXLSStringTable::Add(std::u16string_view text)
         Grow();
     const int32_t index = TakeFreeSlot();
     TXLSStringSlot& slot = Slot(index);
-    slot.Value.assign(value);
+    slot.Position = FTexts.Add(value);
+    slot.Length = static_cast<uint16_t>(value.size());
     slot.UseCount = 1;
     slot.ExtIndex = -1;
     slot.HashEntry.Hash = hash;
@@ -291,18 +290,36 @@ void TXLSStringTable::Remove(int32_t index)
         return;
     --FUniqueCount;
     Unlink(index);
-    std::u16string().swap(slot.Value); // a free slot keeps no memory
+    FTexts.Release(slot.Length);
+    slot.Length = 0;
     slot.ExtIndex = -1;
     if (index == FSCount)
         --FSCount;
     else
         FEArray.push_back(index);
+    CompactWhenWasteful();
+}
+
+void TXLSStringTable::CompactWhenWasteful()
+{
+    const uint64_t waste = FTexts.Waste();
+    if (waste < TXLSTextStore::kChunkUnits || waste < FTexts.Used() - waste)
+        return;
+    TXLSTextStore compact;
+    for (int32_t i = 1; i <= FSCount; ++i) {
+        TXLSStringSlot& slot = Slot(i);
+        if (slot.UseCount > 0)
+            slot.Position = compact.Add(Text(slot));
+    }
+    FTexts = std::move(compact);
 }
 
 int32_t TXLSStringTable::Replace(int32_t oldIndex, std::u16string_view value)
 {
+    // The text may be a view into this table, which Remove can compact.
+    const std::u16string text(value);
     Remove(oldIndex);
-    return Add(value);
+    return Add(text);
 }
 
 void TXLSStringTable::ReplaceIndex(int32_t oldIndex, int32_t newIndex)
@@ -324,9 +341,9 @@ bool TXLSStringTable::KeyExists(std::u16string_view text) const
     return FindSlot(value, THash::HashKey(value)) != 0;
 }
 
-const std::u16string& TXLSStringTable::GetValue(int32_t index) const
+std::u16string_view TXLSStringTable::GetValue(int32_t index) const
 {
-    return index >= 1 && index <= FSCount ? Slot(index).Value : kNoText;
+    return index >= 1 && index <= FSCount ? Text(Slot(index)) : std::u16string_view();
 }
 
 int32_t TXLSStringTable::GetExtIndex(int32_t index) const
@@ -358,7 +375,7 @@ int32_t TXLSStringTable::AddSSTData(TXLSBlobList& dataList, uint32_t offset) con
     for (int32_t i = 1; i <= FSCount; ++i) {
         const TXLSStringSlot& slot = Slot(i);
         if (slot.UseCount > 0)
-            writer.WriteString(slot.Value, k++);
+            writer.WriteString(Text(slot), k++);
     }
     return writer.Finish();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "biff/text_store.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -19,9 +21,11 @@ struct TSTHashEntry {
     uint32_t Hash = 0;
 };
 
-// One numbered place for a distinct text of the workbook.
+// One numbered place for a distinct text of the workbook. The text itself
+// lies in the table's text store.
 struct TXLSStringSlot {
-    std::u16string Value; // empty while the slot is free
+    uint32_t Position = 0; // where the text starts in the text store
+    uint16_t Length = 0;   // code units; 0 while the slot is free
     int32_t ExtIndex = -1; // position in the written SST, -1 when not written
     int32_t UseCount = 0;  // cells using the text; 0 while free
     TSTHashEntry HashEntry;
@@ -52,6 +56,7 @@ public:
     // UTF-16 code units when they are added (one less where the cut would
     // split a surrogate pair).
     static constexpr size_t kMaxStringLength = 32767;
+    static_assert(kMaxStringLength <= TXLSTextStore::kMaxLength);
     // Smallest record body limit the writer accepts: room for the SST header
     // and a string start with at least one character.
     static constexpr uint16_t kMinBiffSizeLimit = 16;
@@ -79,8 +84,9 @@ public:
 
     // Whether Add(text) would find a slot in use.
     bool KeyExists(std::u16string_view text) const;
-    // The text of a slot; empty outside 1..SCount.
-    const std::u16string& GetValue(int32_t index) const;
+    // The text of a slot; empty outside 1..SCount. The view stays valid
+    // until the table next changes.
+    std::u16string_view GetValue(int32_t index) const;
     // The slot's position in the written SST, valid from InitExtIndex to
     // the next change; -1 outside 1..SCount or for a slot not in use.
     int32_t GetExtIndex(int32_t index) const;
@@ -125,8 +131,18 @@ private:
     void Unlink(int32_t index);
     // Doubles the bucket count and redistributes the chains.
     void Grow();
+    // The text a slot holds.
+    std::u16string_view Text(const TXLSStringSlot& slot) const
+    {
+        return FTexts.Get(slot.Position, slot.Length);
+    }
+    // Copies the texts in use into a fresh store once released texts take
+    // more room than the live ones, so a table that is edited for long
+    // stays at most about twice the size of its texts.
+    void CompactWhenWasteful();
 
     std::vector<std::unique_ptr<TXLSIncrementArray>> FSArray;
+    TXLSTextStore FTexts;
     int32_t FSCount = 0;
     std::vector<int32_t> FEArray; // free slots below FSCount, most recent last
     int32_t FTotalCount = 0;

@@ -112,7 +112,8 @@ Variant TXLSCellRef::GetValue(const TXLSCellContext& context) const
         return Variant::Null();
     switch (FValueType) {
     case xlString:
-        return Variant::String(context.SST ? context.SST->GetValue(FStringIndex) : std::u16string());
+        return Variant::String(context.SST ? std::u16string(context.SST->GetValue(FStringIndex))
+                                           : std::u16string());
     case xlDoubleNumber: return Variant::Double(FDoubleValue);
     case xlDateTime:
         return Variant::Date(DateFromSheetSerial(FDoubleValue));

@@ -248,7 +248,7 @@ private:
         // BIFF5 has no shared strings: the text goes into the cell record,
         // line breaks as single carriage returns.
         std::u16string text;
-        const std::u16string& value = FStrings->GetValue(cell.StringIndex());
+        const std::u16string_view value = FStrings->GetValue(cell.StringIndex());
         for (size_t i = 0; i < value.size(); ++i) {
             if (value[i] == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') continue;
             text.push_back(value[i] == u'\n' ? u'\r' : value[i]);

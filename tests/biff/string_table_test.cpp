@@ -194,6 +194,32 @@ TEST(StringTable, ManyTextsStayFindableThroughGrowthAndRemoval)
     EXPECT_EQ(sst.UniqueCount(), 2500);
 }
 
+// Texts that come and go leave released text behind, which the table
+// reclaims by moving the live texts: their slots, values and the written
+// table stay as they were, and a long text (half a chunk) survives it.
+TEST(StringTable, TextsKeepTheirSlotsAndValuesWhileReleasedTextIsReclaimed)
+{
+    TXLSStringTable sst;
+    const std::u16string longText = Text(32767);
+    const int32_t longSlot = sst.Add(longText);
+    std::vector<std::pair<int32_t, std::u16string>> kept;
+    for (int round = 0; round < 40; ++round) {
+        std::vector<int32_t> passing;
+        for (int i = 0; i < 1000; ++i)
+            passing.push_back(sst.Add(Text(size_t(i % 60)) + char16_t(0x4E00 + round * 1000 + i)));
+        const std::u16string text = u"kept " + Text(size_t(round));
+        kept.emplace_back(sst.Add(text), text);
+        for (const int32_t slot : passing)
+            sst.Remove(slot);
+    }
+    EXPECT_EQ(sst.GetValue(longSlot), longText);
+    EXPECT_EQ(sst.UniqueCount(), 41);
+    for (const auto& [slot, text] : kept) {
+        EXPECT_EQ(sst.GetValue(slot), text) << slot;
+        EXPECT_EQ(sst.Add(text), slot) << "found again through the hash";
+    }
+}
+
 TEST(StringTable, TextsLongerThanACharacterCountCanHoldAreCut)
 {
     TXLSStringTable sst;
@@ -474,7 +500,7 @@ TEST(StringTable, TextsAreCutAt32767UnitsNeverInsideAPair)
     };
     for (const auto& c : cases) {
         TXLSStringTable sst;
-        const std::u16string& stored = sst.GetValue(sst.Add(c.in));
+        const std::u16string_view stored = sst.GetValue(sst.Add(c.in));
         EXPECT_EQ(stored.size(), c.stored) << c.in.size();
         EXPECT_TRUE(IsReadableText(stored));
         EXPECT_EQ(stored.substr(0, 32765), c.in.substr(0, 32765));
