@@ -17,6 +17,7 @@ namespace vandrilo {
 
 class IXLSWorksheet;
 class TXLSRange;
+class TXLSCellItem;
 /// The object model's name for a range.
 using IXLSRange = TXLSRange;
 /// A shared reference to a range, as ranges are handed out.
@@ -63,8 +64,10 @@ public:
 
     /// The one-cell range at 1-based (row, col) relative to the first cell;
     /// may lie outside this range. Raises EXLSError("Invalid row/column
-    /// index") outside the sheet.
-    IXLSRangeRef Item(int32_t row, int32_t col);
+    /// index") outside the sheet. The cell is used through -> like any
+    /// range (Item(2, 3)->SetValue(42)) and becomes an IXLSRangeRef where
+    /// one is kept; see TXLSCellItem.
+    TXLSCellItem Item(int32_t row, int32_t col);
 
     /// Stores a value into every cell (arrays are laid over the range). A
     /// number the file cannot hold (NaN, an infinity) is stored as the error
@@ -129,12 +132,12 @@ public:
     IXLSRangeRef EntireRow();
     /// A new range over the range's columns, down all 65536 rows.
     IXLSRangeRef EntireColumn();
-    /// This range itself.
-    IXLSRangeRef Rows() { return SelfRef<TXLSRange>(); }
-    /// This range itself.
-    IXLSRangeRef Columns() { return SelfRef<TXLSRange>(); }
-    /// This range itself.
-    IXLSRangeRef Cells() { return SelfRef<TXLSRange>(); }
+    /// This range itself (for a cell of Item, a counted range of that cell).
+    IXLSRangeRef Rows() { return Counted(); }
+    /// This range itself (for a cell of Item, a counted range of that cell).
+    IXLSRangeRef Columns() { return Counted(); }
+    /// This range itself (for a cell of Item, a counted range of that cell).
+    IXLSRangeRef Cells() { return Counted(); }
     /// A new range of the same size moved by the offsets. Raises
     /// EXLSError("Invalid row/column index") when any of it would leave the
     /// sheet.
@@ -191,6 +194,13 @@ public:
     static void _BindSheet(IXLSWorksheet& sheet);
 
 private:
+    friend class TXLSCellItem;
+    /// The one cell (row, col) of the sheet a range already refers to.
+    TXLSRange(std::weak_ptr<IXLSWorksheet> workSheet, int32_t row, int32_t col);
+    /// This range as a counted reference: itself when a shared_ptr owns it,
+    /// else (a cell of Item) a new counted range of the same cells.
+    IXLSRangeRef Counted();
+
     template <class Duration> static double DaysSinceEpoch(Duration sinceEpoch)
     {
         return std::chrono::duration<double, std::chrono::days::period>(sinceEpoch).count();
@@ -292,6 +302,32 @@ public:
     void Group();
     /// Lowers the outline level of each of the range's lines by one, down to 1.
     void Ungroup();
+};
+
+/// The cell Item hands out: a one-cell range held by value, so that
+/// writing a cell (Item(r, c)->SetValue(v)) makes no counted object. Every
+/// range call works through ->; converting it to an IXLSRangeRef makes a
+/// counted range of the same cell, as does any call that hands out the range
+/// itself (Rows, Font, ...).
+class TXLSCellItem {
+public:
+    /// The range of the cell.
+    TXLSRange* operator->() { return &FRange; }
+    /// The range of the cell.
+    const TXLSRange* operator->() const { return &FRange; }
+    /// The range of the cell.
+    TXLSRange& operator*() { return FRange; }
+    /// A counted range of the cell, for callers that keep it.
+    operator IXLSRangeRef() { return FRange.Counted(); }
+
+private:
+    friend class TXLSRange;
+    TXLSCellItem(std::weak_ptr<IXLSWorksheet> workSheet, int32_t row, int32_t col)
+        : FRange(std::move(workSheet), row, col)
+    {
+    }
+
+    TXLSRange FRange;
 };
 
 } // namespace vandrilo

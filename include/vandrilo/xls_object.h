@@ -26,15 +26,6 @@ public:
     TXLSObject& operator=(const TXLSObject&) = delete;
     /// Virtual, so that the last shared_ptr destroys the whole derived object.
     virtual ~TXLSObject() = default;
-
-protected:
-    /// A counted reference to this object as its own type; only valid while
-    /// some shared_ptr already owns it.
-    template <class T>
-    std::shared_ptr<T> SelfRef()
-    {
-        return std::static_pointer_cast<T>(shared_from_this());
-    }
 };
 
 } // namespace vandrilo

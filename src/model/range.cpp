@@ -48,6 +48,13 @@ TXLSRange::TXLSRange(IXLSWorksheet* workSheet, int32_t row1, int32_t row2, int32
     SetBounds(row1, row2, col1, col2);
 }
 
+TXLSRange::TXLSRange(std::weak_ptr<IXLSWorksheet> workSheet, int32_t row, int32_t col)
+    : FWorkSheet(std::move(workSheet)), FFirstRow(static_cast<uint16_t>(row)),
+      FLastRow(static_cast<uint16_t>(row)), FFirstCol(static_cast<uint8_t>(col)),
+      FLastCol(static_cast<uint8_t>(col))
+{
+}
+
 IXLSRangeRef TXLSRange::Create(IXLSWorksheet* workSheet, std::u16string_view cell1,
                                std::u16string_view cell2)
 {
@@ -99,11 +106,20 @@ int32_t MovedIndex(int32_t from, int64_t step, int32_t last)
 
 } // namespace
 
-IXLSRangeRef TXLSRange::Item(int32_t row, int32_t col)
+TXLSCellItem TXLSRange::Item(int32_t row, int32_t col)
 {
+    if (FWorkSheet.expired())
+        throw EXLSError("The range's worksheet no longer exists");
     const int32_t r = MovedIndex(FFirstRow, int64_t{row} - 1, kMaxRow);
     const int32_t c = MovedIndex(FFirstCol, int64_t{col} - 1, kMaxCol);
-    return Create(&_WorkSheet(), r, r, c, c);
+    return TXLSCellItem(FWorkSheet, r, c);
+}
+
+IXLSRangeRef TXLSRange::Counted()
+{
+    if (std::shared_ptr<TXLSObject> self = weak_from_this().lock())
+        return std::static_pointer_cast<TXLSRange>(self);
+    return Create(WorkSheet(), FFirstRow, FLastRow, FFirstCol, FLastCol);
 }
 
 IXLSRangeRef TXLSRange::EntireRow()

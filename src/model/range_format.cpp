@@ -350,9 +350,9 @@ void SetCellWrapText(IXLSWorksheet& sheet, TXLSCellRef& cell)
 
 // The range's formatting objects and cell formats.
 
-std::shared_ptr<TXLSFont> TXLSRange::Font() { return std::make_shared<TXLSFont>(SelfRef<TXLSRange>()); }
-std::shared_ptr<TXLSInterior> TXLSRange::Interior() { return std::make_shared<TXLSInterior>(SelfRef<TXLSRange>()); }
-std::shared_ptr<TXLSBorders> TXLSRange::Borders() { return std::make_shared<TXLSBorders>(SelfRef<TXLSRange>()); }
+std::shared_ptr<TXLSFont> TXLSRange::Font() { return std::make_shared<TXLSFont>(Counted()); }
+std::shared_ptr<TXLSInterior> TXLSRange::Interior() { return std::make_shared<TXLSInterior>(Counted()); }
+std::shared_ptr<TXLSBorders> TXLSRange::Borders() { return std::make_shared<TXLSBorders>(Counted()); }
 
 Variant TXLSRange::NumberFormat() const { return Variant::String(GetNumFormat(FormatsOf(*this), XFIndex())); }
 void TXLSRange::SetNumberFormat(const Variant& value) { ChangeRange(*this, &vandrilo::SetNumFormat, value); }

@@ -105,5 +105,31 @@ TEST(RangeLifetime, HandlesWorkWhileTheirSheetLives)
     EXPECT_GT(setup->FExternID, 0) << "the print titles are registered with the workbook";
 }
 
+// A cell of Item lives only as long as the expression that asked for it;
+// what it hands out (itself as a counted range, its font, fill and borders)
+// outlives it and still names the same cell.
+TEST(RangeLifetime, WhatACellOfItemHandsOutOutlivesIt)
+{
+    auto book = std::make_shared<TXLSWorkbook>();
+    IXLSWorksheet* sheet = book->WorkSheets().Add();
+    const IXLSRangeRef cells = sheet->Cells();
+    const IXLSRangeRef kept = cells->Item(2, 3);
+    const IXLSRangeRef rows = cells->Item(2, 3)->Rows();
+    const auto font = cells->Item(2, 3)->Font();
+    const auto interior = cells->Item(2, 3)->Interior();
+    for (const IXLSRangeRef& range : {kept, rows}) {
+        EXPECT_EQ(range->Row(), 2);
+        EXPECT_EQ(range->Column(), 3);
+        EXPECT_EQ(range->Count(), 1);
+    }
+    kept->SetValue(7);
+    font->SetBold(Variant::Boolean(true));
+    interior->SetColorIndex(Variant::Integer(3));
+    EXPECT_EQ(cells->Item(2, 3)->Value(), Variant::Double(7));
+    EXPECT_TRUE(sheet->Range("C2", "C2")->Font()->Bold().AsBoolean());
+    EXPECT_EQ(sheet->Range("C2", "C2")->Interior()->ColorIndex(), Variant::Integer(3));
+    EXPECT_FALSE(sheet->Range("B2", "B2")->Font()->Bold().AsBoolean());
+}
+
 } // namespace
 } // namespace vandrilo
