@@ -7,7 +7,7 @@
 //
 // Exit status: 0 saved, 2 usage, 3 a workload this program does not know,
 // 1 any failure.
-#include <vandrilo/vandrilo.h>
+#include "workloads.h"
 
 #include <cstdio>
 #include <exception>
@@ -19,40 +19,7 @@
 namespace {
 
 using namespace vandrilo;
-
-constexpr int32_t kRows = 65536;
-constexpr int32_t kColumns = 10;
-
-// Cell i = row * 10 + col (plus base): columns 0-4 hold i, columns 5-9
-// hold i * 0.25 + 0.1.
-void WriteNumbers(IXLSWorksheet& sheet, int32_t rows, int64_t base)
-{
-    const IXLSRangeRef cells = sheet.Cells();
-    for (int32_t row = 0; row < rows; ++row) {
-        for (int32_t col = 0; col < kColumns; ++col) {
-            const int64_t i = base + int64_t{row} * kColumns + col;
-            if (col < 5)
-                cells->Item(row + 1, col + 1)->SetValue(i);
-            else
-                cells->Item(row + 1, col + 1)->SetValue(static_cast<double>(i) * 0.25 + 0.1);
-        }
-    }
-}
-
-// Every text distinct ("r{row}c{col}") or 100 texts repeated ("v{i % 100}").
-void WriteTexts(IXLSWorksheet& sheet, bool distinct)
-{
-    const IXLSRangeRef cells = sheet.Cells();
-    char text[32];
-    for (int32_t row = 0; row < kRows; ++row) {
-        for (int32_t col = 0; col < kColumns; ++col) {
-            const int length =
-                distinct ? std::snprintf(text, sizeof text, "r%dc%d", row, col)
-                         : std::snprintf(text, sizeof text, "v%d", (row * kColumns + col) % 100);
-            cells->Item(row + 1, col + 1)->SetValue(std::string_view(text, length));
-        }
-    }
-}
+using namespace vandrilo::bench;
 
 bool PlacePicture(IXLSWorksheet& sheet, const std::filesystem::path& file)
 {
