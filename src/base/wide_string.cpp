@@ -42,9 +42,14 @@ void AppendUtf8(std::string& out, char32_t cp)
 
 std::u16string Utf8ToWide(std::string_view text)
 {
-    std::u16string out;
-    out.reserve(text.size());
+    // Most texts are ASCII, or begin so: that run is widened in one go.
     size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    std::u16string out(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i == text.size())
+        return out;
+    out.reserve(text.size());
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
         int extra = 0;
