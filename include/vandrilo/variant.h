@@ -93,6 +93,9 @@ public:
     /// As text: a Boolean "True" or "False", a number with up to 15
     /// significant digits, an error its text; Empty, Null and arrays empty.
     std::u16string AsString() const;
+    /// The text a String holds, without a copy (valid while the Variant
+    /// lives unchanged); empty for every other kind.
+    std::u16string_view StringView() const;
     /// The code of an Error, xlErrNA for anything else.
     TXLSErrorCode ErrorCode() const;
 

@@ -101,6 +101,12 @@ double Variant::AsDouble() const
     }
 }
 
+std::u16string_view Variant::StringView() const
+{
+    const auto* text = std::get_if<std::u16string>(&value_);
+    return text ? std::u16string_view(*text) : std::u16string_view();
+}
+
 std::u16string Variant::AsString() const
 {
     switch (kind()) {

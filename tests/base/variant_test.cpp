@@ -18,6 +18,8 @@ TEST(Variant, KindsAndConversions)
     EXPECT_TRUE(Variant::Integer(-3).AsBoolean());
     EXPECT_EQ(Variant::Boolean(true).AsString(), u"True");
     EXPECT_EQ(Variant::Utf8("\xC3\xA9"), Variant::String(u"\u00E9"));
+    EXPECT_EQ(Variant::String(u"text").StringView(), u"text");
+    EXPECT_EQ(Variant::Integer(1).StringView(), u"") << "only a String is viewed, nothing converted";
 }
 
 TEST(Variant, ErrorsKeepTheirCodeAndReadAsTheirText)
