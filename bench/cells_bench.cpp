@@ -101,14 +101,8 @@ void BM_WalkFullSheet(benchmark::State& state)
             const TXLSCellRow* cells = sheet.Cells.GetRow(row);
             if (!cells)
                 continue;
-            for (int h = 0; h < 2; ++h) {
-                if (const TXLSCellRow::Half* half = cells->GetHalf(h)) {
-                    for (const auto& cell : *half) {
-                        if (cell)
-                            sum += cell->DoubleValue();
-                    }
-                }
-            }
+            for (const TXLSCellRef& cell : *cells)
+                sum += cell.DoubleValue();
         }
         benchmark::DoNotOptimize(sum);
     }

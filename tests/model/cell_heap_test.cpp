@@ -70,14 +70,8 @@ TEST_F(CellHeapTest, WalkingTheBlocksGivesRowsAscendingAndCellsInColumnOrder)
         const TXLSCellRow* cells = Heap.GetRow(row);
         if (!cells)
             continue;
-        for (int h = 0; h < 2; ++h) {
-            if (const TXLSCellRow::Half* half = cells->GetHalf(h)) {
-                for (const auto& cell : *half) {
-                    if (cell)
-                        walked.emplace_back(cell->Row(), cell->Col());
-                }
-            }
-        }
+        for (const TXLSCellRef& cell : *cells)
+            walked.emplace_back(cell.Row(), cell.Col());
     }
     const std::set<std::pair<int32_t, int32_t>> sorted(made.begin(), made.end());
     EXPECT_EQ(walked, std::vector(sorted.begin(), sorted.end()));
@@ -260,20 +254,24 @@ TEST_F(CellHeapTest, ALineFeedAsksTheSheetToWrapTheText)
 
 TEST_F(CellHeapTest, OnlyTheTopLeftCellOfAMergedAreaHoldsAValue)
 {
-    TXLSCellRef& topLeft = Heap.GetOrCreateValue(2, 2);
-    TXLSCellRef& inside = Heap.GetOrCreateValue(3, 3);
-    topLeft.SetMerge(topLeft, 2, 2);
-    inside.SetMerge(topLeft, 0, 0);
+    Heap.GetOrCreateValue(3, 3).SetValue(Context(), Variant::Utf8("dropped"));
+    Heap.Merge({2, 2, 2, 2});
+    TXLSCellRef& topLeft = *Heap.GetValue(2, 2);
+    TXLSCellRef& inside = *Heap.GetValue(3, 3);
+    EXPECT_FALSE(SST.KeyExists(u"dropped")) << "merging empties the cells but the top-left";
     inside.SetValue(Context(), Variant::Integer(5));
     topLeft.SetValue(Context(), Variant::Integer(6));
     EXPECT_EQ(inside.ValueType(), xlEmpty);
     EXPECT_TRUE(inside.GetValue(Context()).IsNull());
     EXPECT_EQ(topLeft.GetValue(Context()), Variant::Double(6));
-    EXPECT_EQ(topLeft.MergeRowCount(), 2u);
+    const TXLSMergeArea* area = Heap.MergeArea(3, 3);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->Row, 2);
+    EXPECT_EQ(area->RowCount, 2u);
 
     Heap.DeleteValue(2, 2);
     EXPECT_FALSE(inside.Merged()) << "the area goes with its top-left cell";
-    EXPECT_EQ(inside.MergeCell(), nullptr);
+    EXPECT_EQ(Heap.MergeArea(3, 3), nullptr);
 }
 
 TEST_F(CellHeapTest, DeletingTheOnlyCellKeepsTheBoundsAndTheRowEntry)
