@@ -198,6 +198,9 @@ void TXLSRange::SetValue(const Variant& value)
     TXLSCellHeap& cells = sheet._Cells();
     for (int32_t r = FFirstRow; r <= FLastRow; ++r) {
         for (int32_t c = FFirstCol; c <= FLastCol; ++c) {
+            // Storing a text may turn on the cell's wrapping and a date gives
+            // the cell a date format: both change this cell's format only and
+            // make no other cell of the row, so the reference stays valid.
             TXLSCellRef& cell = cells.GetOrCreateValue(r, c);
             if (value.IsArray()) {
                 cell.SetValue(cells.Context(), ArrayElement(value, r - FFirstRow, c - FFirstCol));
