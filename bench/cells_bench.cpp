@@ -11,6 +11,7 @@
 #include "model/row_info.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,16 @@ std::vector<std::u16string> DistinctTexts(int32_t count)
     return texts;
 }
 
-// Every row of a sheet with `columns` numbers.
+// Bytes the program holds on the heap now.
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Every row of a sheet with `columns` numbers; heap_per_cell counts the
+// bytes the filled sheet holds per cell, its row settings included.
 void BM_FillNumbers(benchmark::State& state)
 {
     const auto columns = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
+        const size_t before = HeapInUse();
         Sheet sheet;
         for (int32_t row = 0; row < kRows; ++row) {
             for (int32_t col = 0; col < columns; ++col)
@@ -61,10 +67,11 @@ void BM_FillNumbers(benchmark::State& state)
                                                                Variant::Double(row * 0.5 + col));
         }
         benchmark::DoNotOptimize(sheet.Cells.GetValue(kRows - 1, columns - 1));
+        state.counters["heap_per_cell"] = double(HeapInUse() - before) / (double(kRows) * columns);
     }
     state.SetItemsProcessed(state.iterations() * kRows * columns);
 }
-BENCHMARK(BM_FillNumbers)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillNumbers)->Arg(1)->Arg(4)->Arg(10)->Arg(256)->Unit(benchmark::kMillisecond);
 
 // Every row with a number and a text from a pool of 1000, so texts are
 // shared through the string table.
@@ -101,14 +108,8 @@ void BM_WalkFullSheet(benchmark::State& state)
             const TXLSCellRow* cells = sheet.Cells.GetRow(row);
             if (!cells)
                 continue;
-            for (int h = 0; h < 2; ++h) {
-                if (const TXLSCellRow::Half* half = cells->GetHalf(h)) {
-                    for (const auto& cell : *half) {
-                        if (cell)
-                            sum += cell->DoubleValue();
-                    }
-                }
-            }
+            for (const TXLSCellRef& cell : *cells)
+                sum += cell.DoubleValue();
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -107,36 +107,30 @@ private:
         Add(std::move(record));
     }
 
+    // A gap between two cells of the row closes the open runs.
     void WriteCells(int32_t row, const TXLSCellRow& cells)
     {
-        for (int h = 0; h < 2; ++h) {
-            const TXLSCellRow::Half* half = cells.GetHalf(h);
-            if (!half) {
-                CloseRuns();
-                continue;
-            }
-            for (int k = 0; k < 128; ++k) {
-                const TXLSCellRef* cell = (*half)[static_cast<size_t>(k)].get();
-                if (!cell) {
-                    CloseRuns();
-                    continue;
-                }
-                WriteCell(row, h * 128 + k, *cell);
-            }
+        int32_t next = 0;
+        for (const TXLSCellRef& cell : cells) {
+            if (cell.Col() != next) CloseRuns();
+            WriteCell(row, cell.Col(), cell);
+            next = cell.Col() + 1;
         }
     }
 
-    static bool IsArea(const TXLSCellRef& cell)
+    // The merged area of more than one cell that the cell lies in, or nullptr.
+    const TXLSMergeArea* AreaOf(int32_t row, int32_t col, const TXLSCellRef& cell) const
     {
-        const TXLSCellRef& topLeft = cell.MergeCell() ? *cell.MergeCell() : cell;
-        return cell.Merged() && (topLeft.MergeRowCount() > 1 || topLeft.MergeColCount() > 1);
+        if (!cell.Merged()) return nullptr;
+        const TXLSMergeArea* area = FCells.MergeArea(row, col);
+        return area && (area->RowCount > 1 || area->ColCount > 1) ? area : nullptr;
     }
 
     void WriteCell(int32_t row, int32_t col, const TXLSCellRef& cell)
     {
-        if (IsArea(cell)) {
+        if (const TXLSMergeArea* area = AreaOf(row, col, cell)) {
             CloseRuns();
-            if (cell.IsMergeTopLeft()) WriteMergedArea(row, col, cell);
+            if (cell.IsMergeTopLeft()) WriteMergedArea(*area, cell);
             return;
         }
         switch (cell.ValueType()) {
@@ -263,11 +257,12 @@ private:
         Add(std::move(record));
     }
 
-    void WriteMergedArea(int32_t row, int32_t col, const TXLSCellRef& topLeft)
+    void WriteMergedArea(const TXLSMergeArea& area, const TXLSCellRef& topLeft)
     {
+        const int32_t row = area.Row, col = area.Col;
         WriteValue(row, col, topLeft);
-        const int32_t lastRow = row + static_cast<int32_t>(topLeft.MergeRowCount()) - 1;
-        const int32_t lastCol = col + topLeft.MergeColCount() - 1;
+        const int32_t lastRow = row + static_cast<int32_t>(area.RowCount) - 1;
+        const int32_t lastCol = col + area.ColCount - 1;
         for (int32_t r = row; r <= lastRow; ++r) {
             for (int32_t c = col; c <= lastCol; ++c) {
                 if (r == row && c == col) continue;

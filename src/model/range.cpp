@@ -214,6 +214,9 @@ void TXLSRange::SetValue(const Variant& value)
     TXLSCellHeap& cells = sheet._Cells();
     for (int32_t r = FFirstRow; r <= FLastRow; ++r) {
         for (int32_t c = FFirstCol; c <= FLastCol; ++c) {
+            // Storing a text may turn on the cell's wrapping and a date gives
+            // the cell a date format: both change this cell's format only and
+            // make no other cell of the row, so the reference stays valid.
             TXLSCellRef& cell = cells.GetOrCreateValue(r, c);
             if (value.IsArray()) {
                 cell.SetValue(cells.Context(), ArrayElement(value, r - FFirstRow, c - FFirstCol));
@@ -289,19 +292,9 @@ void TXLSRange::Merge(bool across)
         return;
     }
     if (FFirstRow == FLastRow && FFirstCol == FLastCol) return;
-    Unmerge();
     IXLSWorksheet& sheet = _WorkSheet();
-    TXLSCellHeap& cells = sheet._Cells();
-    TXLSCellRef& topLeft = cells.GetOrCreateValue(FFirstRow, FFirstCol);
-    const uint32_t rows = FLastRow - FFirstRow + 1u;
-    const auto cols = static_cast<uint16_t>(FLastCol - FFirstCol + 1);
-    for (int32_t r = FFirstRow; r <= FLastRow; ++r) {
-        for (int32_t c = FFirstCol; c <= FLastCol; ++c) {
-            TXLSCellRef& cell = cells.GetOrCreateValue(r, c);
-            if (&cell != &topLeft) cell.SetValue(cells.Context(), Variant::Null());
-            cell.SetMerge(topLeft, rows, cols);
-        }
-    }
+    sheet._Cells().Merge({FFirstRow, FFirstCol, FLastRow - FFirstRow + 1u,
+                          static_cast<uint16_t>(FLastCol - FFirstCol + 1)});
     sheet.Workbook()->Changed();
 }
 
@@ -310,11 +303,7 @@ void TXLSRange::Unmerge()
     TXLSCellHeap& cells = _WorkSheet()._Cells();
     for (int32_t r = FFirstRow; r <= FLastRow; ++r) {
         if (!cells.GetRow(r)) continue;
-        for (int32_t c = FFirstCol; c <= FLastCol; ++c) {
-            const TXLSCellRef* cell = cells.GetValue(r, c);
-            if (cell && cell->Merged() && cell->MergeCell())
-                cells.DissolveMergeArea(*cell->MergeCell());
-        }
+        for (int32_t c = FFirstCol; c <= FLastCol; ++c) cells.DissolveMergeArea(r, c);
     }
 }
 
@@ -327,13 +316,10 @@ bool TXLSRange::MergeCells() const
 IXLSRangeRef TXLSRange::MergeArea()
 {
     IXLSWorksheet& sheet = _WorkSheet();
-    const TXLSCellRef* cell = sheet._Cells().GetValue(FFirstRow, FFirstCol);
-    if (!cell || !cell->Merged() || !cell->MergeCell())
-        return Create(&sheet, FFirstRow, FFirstRow, FFirstCol, FFirstCol);
-    const TXLSCellRef& topLeft = *cell->MergeCell();
-    return Create(&sheet, topLeft.Row(),
-                  topLeft.Row() + static_cast<int32_t>(topLeft.MergeRowCount()) - 1, topLeft.Col(),
-                  topLeft.Col() + topLeft.MergeColCount() - 1);
+    const TXLSMergeArea* area = sheet._Cells().MergeArea(FFirstRow, FFirstCol);
+    if (!area) return Create(&sheet, FFirstRow, FFirstRow, FFirstCol, FFirstCol);
+    return Create(&sheet, area->Row, area->Row + static_cast<int32_t>(area->RowCount) - 1, area->Col,
+                  area->Col + area->ColCount - 1);
 }
 
 void TXLSRange::WidenOverMergedAreas()
@@ -344,12 +330,11 @@ void TXLSRange::WidenOverMergedAreas()
     for (bool moved = true; moved;) {
         moved = false;
         const auto widen = [&](int32_t r, int32_t c) {
-            const TXLSCellRef* cell = cells.GetValue(r, c);
-            if (!cell || !cell->Merged() || !cell->MergeCell()) return;
-            const TXLSCellRef& topLeft = *cell->MergeCell();
-            const int32_t top = topLeft.Row(), left = topLeft.Col();
-            const int32_t bottom = top + static_cast<int32_t>(topLeft.MergeRowCount()) - 1;
-            const int32_t right = left + topLeft.MergeColCount() - 1;
+            const TXLSMergeArea* area = cells.MergeArea(r, c);
+            if (!area) return;
+            const int32_t top = area->Row, left = area->Col;
+            const int32_t bottom = top + static_cast<int32_t>(area->RowCount) - 1;
+            const int32_t right = left + area->ColCount - 1;
             if (top < FFirstRow) FFirstRow = static_cast<uint16_t>(top), moved = true;
             if (left < FFirstCol) FFirstCol = static_cast<uint8_t>(left), moved = true;
             if (bottom > FLastRow) FLastRow = static_cast<uint16_t>(std::min(bottom, kMaxRow)), moved = true;

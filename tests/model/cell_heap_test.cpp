@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -70,14 +71,8 @@ TEST_F(CellHeapTest, WalkingTheBlocksGivesRowsAscendingAndCellsInColumnOrder)
         const TXLSCellRow* cells = Heap.GetRow(row);
         if (!cells)
             continue;
-        for (int h = 0; h < 2; ++h) {
-            if (const TXLSCellRow::Half* half = cells->GetHalf(h)) {
-                for (const auto& cell : *half) {
-                    if (cell)
-                        walked.emplace_back(cell->Row(), cell->Col());
-                }
-            }
-        }
+        for (const TXLSCellRef& cell : *cells)
+            walked.emplace_back(cell.Row(), cell.Col());
     }
     const std::set<std::pair<int32_t, int32_t>> sorted(made.begin(), made.end());
     EXPECT_EQ(walked, std::vector(sorted.begin(), sorted.end()));
@@ -260,20 +255,68 @@ TEST_F(CellHeapTest, ALineFeedAsksTheSheetToWrapTheText)
 
 TEST_F(CellHeapTest, OnlyTheTopLeftCellOfAMergedAreaHoldsAValue)
 {
-    TXLSCellRef& topLeft = Heap.GetOrCreateValue(2, 2);
-    TXLSCellRef& inside = Heap.GetOrCreateValue(3, 3);
-    topLeft.SetMerge(topLeft, 2, 2);
-    inside.SetMerge(topLeft, 0, 0);
+    Heap.GetOrCreateValue(3, 3).SetValue(Context(), Variant::Utf8("dropped"));
+    Heap.Merge({2, 2, 2, 2});
+    TXLSCellRef& topLeft = *Heap.GetValue(2, 2);
+    TXLSCellRef& inside = *Heap.GetValue(3, 3);
+    EXPECT_FALSE(SST.KeyExists(u"dropped")) << "merging empties the cells but the top-left";
     inside.SetValue(Context(), Variant::Integer(5));
     topLeft.SetValue(Context(), Variant::Integer(6));
     EXPECT_EQ(inside.ValueType(), xlEmpty);
     EXPECT_TRUE(inside.GetValue(Context()).IsNull());
     EXPECT_EQ(topLeft.GetValue(Context()), Variant::Double(6));
-    EXPECT_EQ(topLeft.MergeRowCount(), 2u);
+    const TXLSMergeArea* area = Heap.MergeArea(3, 3);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->Row, 2);
+    EXPECT_EQ(area->RowCount, 2u);
 
     Heap.DeleteValue(2, 2);
     EXPECT_FALSE(inside.Merged()) << "the area goes with its top-left cell";
-    EXPECT_EQ(inside.MergeCell(), nullptr);
+    EXPECT_EQ(Heap.MergeArea(3, 3), nullptr);
+}
+
+TEST_F(CellHeapTest, AMergedAreaSurvivesItsRowsGrowingAndShrinking)
+{
+    Heap.Merge({0, 5, 2, 2});
+    Heap.GetValue(0, 5)->SetValue(Context(), Variant::Utf8("kept"));
+    // Cells made left of the area and out of order move the area's cells.
+    for (int32_t col = 255; col >= 0; col -= 3) {
+        Heap.GetOrCreateValue(0, col);
+        Heap.GetOrCreateValue(1, col);
+    }
+    Heap.DeleteValue(0, 3);
+    Heap.DeleteValue(1, 0);
+    ASSERT_EQ(Heap.GetValue(0, 3), nullptr);
+
+    for (auto [row, col] : {std::pair{0, 5}, {0, 6}, {1, 5}, {1, 6}}) {
+        SCOPED_TRACE(::testing::Message() << row << "," << col);
+        const TXLSMergeArea* area = Heap.MergeArea(row, col);
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(std::tuple(area->Row, area->Col, area->RowCount, area->ColCount), std::tuple(0, 5, 2u, 2));
+        EXPECT_EQ(Heap.GetValue(row, col)->IsMergeTopLeft(), row == 0 && col == 5);
+    }
+    EXPECT_EQ(Heap.GetValue(0, 5)->GetValue(Context()), Variant::Utf8("kept"));
+    EXPECT_EQ(Heap.MergeArea(0, 4), nullptr);
+    EXPECT_EQ(Heap.MergeArea(0, 7), nullptr);
+
+    Heap.DissolveMergeArea(1, 6);
+    for (auto [row, col] : {std::pair{0, 5}, {0, 6}, {1, 5}, {1, 6}})
+        EXPECT_FALSE(Heap.GetValue(row, col)->Merged()) << row << "," << col;
+    EXPECT_EQ(Heap.GetValue(0, 5)->GetValue(Context()), Variant::Utf8("kept"));
+}
+
+TEST_F(CellHeapTest, MergingOverAnAreaDissolvesItFirst)
+{
+    Heap.Merge({0, 0, 2, 2});
+    Heap.Merge({5, 5, 1, 3});
+    Heap.Merge({1, 1, 2, 2}); // overlaps the first at B2
+    EXPECT_EQ(Heap.MergeArea(0, 0), nullptr);
+    EXPECT_FALSE(Heap.GetValue(1, 0)->Merged()) << "the whole old area goes, not only the overlap";
+    ASSERT_NE(Heap.MergeArea(2, 2), nullptr);
+    EXPECT_EQ(Heap.MergeArea(2, 2)->Row, 1);
+    EXPECT_TRUE(Heap.GetValue(1, 1)->IsMergeTopLeft());
+    ASSERT_NE(Heap.MergeArea(5, 7), nullptr) << "an area elsewhere stays";
+    EXPECT_EQ(Heap.MergeArea(5, 7)->Col, 5);
 }
 
 TEST_F(CellHeapTest, DeletingTheOnlyCellKeepsTheBoundsAndTheRowEntry)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace vandrilo {
@@ -88,6 +89,26 @@ TEST(CellRecords, RunsOfNumbersAndBlanks)
     EXPECT_EQ(Le16(body[3].body, 2 + 6 * 3 + 2), 2); // MULRK ends at column C
     // B3 follows A3 in its row and takes the same format as a first cell.
     EXPECT_EQ(body[8].body, Body({2, 0, 1, 0, 0, 0, 1, 0}));
+}
+
+TEST(CellRecords, RunsCloseAtGapsWhateverOrderTheCellsWereMadeIn)
+{
+    // Columns 1-3, 5-6 and 127-128 (one run across the middle of the row),
+    // made in column order in one workbook and backwards in the other.
+    const std::vector<int32_t> columns = {1, 2, 3, 5, 6, 127, 128};
+    Book forwards, backwards;
+    for (const int32_t col : columns) forwards.Set(1, col + 1, Variant::Integer(col));
+    for (auto col = columns.rbegin(); col != columns.rend(); ++col) backwards.Set(1, *col + 1, Variant::Integer(*col));
+    const auto saved = SaveInMemory(*forwards.book);
+    EXPECT_EQ(saved.file, SaveInMemory(*backwards.book).file);
+
+    const auto body = SheetBody(saved);
+    ASSERT_EQ(IdsOf(body), (std::vector<uint16_t>{0x0208, 0x00BD, 0x00BD, 0x00BD, 0x00D7}));
+    for (const auto& [record, first, last] : {std::tuple{1, 1, 3}, {2, 5, 6}, {3, 127, 128}}) {
+        const Bytes& mulrk = body[static_cast<size_t>(record)].body;
+        EXPECT_EQ(Le16(mulrk, 2), first);
+        EXPECT_EQ(Le16(mulrk, mulrk.size() - 2), last);
+    }
 }
 
 TEST(CellRecords, NaNAndInfinityAreWrittenAsTheErrorNum)

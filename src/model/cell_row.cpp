@@ -1,0 +1,69 @@
+#include "model/cell_row.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace vandrilo {
+
+namespace {
+
+constexpr uint16_t kColumnsPerRow = 256;
+
+} // namespace
+
+TXLSCellRow::~TXLSCellRow()
+{
+    std::free(FCells);
+}
+
+TXLSCellRef* TXLSCellRow::LowerBound(int32_t col) const
+{
+    return std::lower_bound(FCells, FCells + FCount, col,
+                            [](const TXLSCellRef& cell, int32_t c) { return cell.Col() < c; });
+}
+
+TXLSCellRef* TXLSCellRow::Find(int32_t col) const
+{
+    // A row filled from column 0 without gaps holds column c at place c.
+    if (col >= 0 && col < FCount && FCells[col].Col() == col)
+        return &FCells[col];
+    TXLSCellRef* found = LowerBound(col);
+    return found != end() && found->Col() == col ? found : nullptr;
+}
+
+TXLSCellRef& TXLSCellRow::FindOrMake(uint16_t row, uint8_t col, bool& made)
+{
+    TXLSCellRef* place = FCount == 0 || FCells[FCount - 1].Col() < col ? end() : LowerBound(col);
+    made = place == end() || place->Col() != col;
+    if (!made)
+        return *place;
+    const auto index = static_cast<size_t>(place - FCells);
+    if (FCount == FCapacity)
+        Grow();
+    place = FCells + index;
+    std::memmove(place + 1, place, (FCount - index) * sizeof(TXLSCellRef));
+    ++FCount;
+    return *new (place) TXLSCellRef(row, col);
+}
+
+void TXLSCellRow::Erase(TXLSCellRef& cell)
+{
+    const auto index = static_cast<size_t>(&cell - FCells);
+    std::memmove(&cell, &cell + 1, (FCount - index - 1) * sizeof(TXLSCellRef));
+    --FCount;
+}
+
+void TXLSCellRow::Grow()
+{
+    const auto capacity = static_cast<uint16_t>(
+        std::min<int32_t>(FCapacity + std::max(2, FCapacity / 4), kColumnsPerRow));
+    void* cells = std::realloc(FCells, capacity * sizeof(TXLSCellRef));
+    if (!cells)
+        throw std::bad_alloc();
+    FCells = static_cast<TXLSCellRef*>(cells);
+    FCapacity = capacity;
+}
+
+} // namespace vandrilo

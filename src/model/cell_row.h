@@ -1,0 +1,49 @@
+#pragma once
+
+#include "model/cell_ref.h"
+
+#include <cstdint>
+
+namespace vandrilo {
+
+// The cells of one row, by value and in column order, in one buffer sized
+// to what the row holds. The buffer grows by a quarter (at least two
+// cells) up to the 256 columns of a row, so a row of n cells has room for
+// at most n / 4 + 1 more, and filling a row in column order appends at the
+// end. A cell made out of order or deleted moves the cells
+// to its right by one place.
+//
+// A reference or pointer to a cell stays valid until a cell of the same row
+// is made or deleted.
+class TXLSCellRow {
+public:
+    TXLSCellRow() = default;
+    TXLSCellRow(const TXLSCellRow&) = delete;
+    TXLSCellRow& operator=(const TXLSCellRow&) = delete;
+    ~TXLSCellRow();
+
+    const TXLSCellRef* begin() const { return FCells; }
+    const TXLSCellRef* end() const { return FCells + FCount; }
+    TXLSCellRef* begin() { return FCells; }
+    TXLSCellRef* end() { return FCells + FCount; }
+    int32_t Count() const { return FCount; }
+
+    // The cell of column col, or nullptr.
+    TXLSCellRef* Find(int32_t col) const;
+    // The cell of column col; made empty, with format 0, when missing, and
+    // then made tells so.
+    TXLSCellRef& FindOrMake(uint16_t row, uint8_t col, bool& made);
+    // Removes the cell, which must be one of this row's.
+    void Erase(TXLSCellRef& cell);
+
+private:
+    // The place of the first cell at or right of col.
+    TXLSCellRef* LowerBound(int32_t col) const;
+    void Grow();
+
+    TXLSCellRef* FCells = nullptr;
+    uint16_t FCount = 0;
+    uint16_t FCapacity = 0;
+};
+
+} // namespace vandrilo
