@@ -185,7 +185,7 @@ public:
     /// The effective format of the first cell.
     int32_t XFIndex() const;
     /// The sheet, or nullptr once it no longer exists.
-    IXLSWorksheet* WorkSheet() const { return FWorkSheet.lock().get(); }
+    IXLSWorksheet* WorkSheet() const { return FWorkSheet.expired() ? nullptr : FSheet; }
     /// The sheet; raises EXLSError once it no longer exists.
     IXLSWorksheet& _WorkSheet() const;
     /// Ties the ranges a sheet makes while it is being built (its Cells and
@@ -196,7 +196,7 @@ public:
 private:
     friend class TXLSCellItem;
     /// The one cell (row, col) of the sheet a range already refers to.
-    TXLSRange(std::weak_ptr<IXLSWorksheet> workSheet, int32_t row, int32_t col);
+    TXLSRange(const TXLSRange& range, int32_t row, int32_t col);
     /// This range as a counted reference: itself when a shared_ptr owns it,
     /// else (a cell of Item) a new counted range of the same cells.
     IXLSRangeRef Counted();
@@ -213,6 +213,10 @@ private:
     void WidenOverMergedAreas();
 
     std::weak_ptr<IXLSWorksheet> FWorkSheet;
+    // The sheet FWorkSheet names, kept beside it so that a call checks the
+    // sheet is alive without taking a counted reference; used only while
+    // FWorkSheet has not expired.
+    IXLSWorksheet* FSheet = nullptr;
     uint16_t FFirstRow = 0;
     uint16_t FLastRow = 0;
     uint8_t FFirstCol = 0;
@@ -322,10 +326,7 @@ public:
 
 private:
     friend class TXLSRange;
-    TXLSCellItem(std::weak_ptr<IXLSWorksheet> workSheet, int32_t row, int32_t col)
-        : FRange(std::move(workSheet), row, col)
-    {
-    }
+    TXLSCellItem(const TXLSRange& range, int32_t row, int32_t col) : FRange(range, row, col) {}
 
     TXLSRange FRange;
 };

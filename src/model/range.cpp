@@ -30,7 +30,7 @@ std::weak_ptr<IXLSWorksheet> WeakSheet(IXLSWorksheet* sheet)
 } // namespace
 
 TXLSRange::TXLSRange(IXLSWorksheet* workSheet, std::u16string_view cell1, std::u16string_view cell2)
-    : FWorkSheet(WeakSheet(workSheet))
+    : FWorkSheet(WeakSheet(workSheet)), FSheet(workSheet)
 {
     int32_t row1 = 0, col1 = 0;
     if (!ReadA1(cell1, row1, col1)) return;
@@ -43,13 +43,13 @@ TXLSRange::TXLSRange(IXLSWorksheet* workSheet, std::u16string_view cell1, std::u
 
 TXLSRange::TXLSRange(IXLSWorksheet* workSheet, int32_t row1, int32_t row2, int32_t col1,
                      int32_t col2)
-    : FWorkSheet(WeakSheet(workSheet))
+    : FWorkSheet(WeakSheet(workSheet)), FSheet(workSheet)
 {
     SetBounds(row1, row2, col1, col2);
 }
 
-TXLSRange::TXLSRange(std::weak_ptr<IXLSWorksheet> workSheet, int32_t row, int32_t col)
-    : FWorkSheet(std::move(workSheet)), FFirstRow(static_cast<uint16_t>(row)),
+TXLSRange::TXLSRange(const TXLSRange& range, int32_t row, int32_t col)
+    : FWorkSheet(range.FWorkSheet), FSheet(range.FSheet), FFirstRow(static_cast<uint16_t>(row)),
       FLastRow(static_cast<uint16_t>(row)), FFirstCol(static_cast<uint8_t>(col)),
       FLastCol(static_cast<uint8_t>(col))
 {
@@ -112,7 +112,7 @@ TXLSCellItem TXLSRange::Item(int32_t row, int32_t col)
         throw EXLSError("The range's worksheet no longer exists");
     const int32_t r = MovedIndex(FFirstRow, int64_t{row} - 1, kMaxRow);
     const int32_t c = MovedIndex(FFirstCol, int64_t{col} - 1, kMaxCol);
-    return TXLSCellItem(FWorkSheet, r, c);
+    return TXLSCellItem(*this, r, c);
 }
 
 IXLSRangeRef TXLSRange::Counted()
