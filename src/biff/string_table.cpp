@@ -170,7 +170,7 @@ int32_t TSSTWriter::Finish()
 
 } // namespace
 
-TXLSStringTable::TXLSStringTable() : Fields(kInitialBuckets, 0) {}
+TXLSStringTable::TXLSStringTable() : Fields(kInitialBuckets) {}
 
 TXLSStringTable::~TXLSStringTable() = default;
 
@@ -193,44 +193,49 @@ bool TXLSStringTable::InUse(int32_t index) const
 
 int32_t TXLSStringTable::FindSlot(std::u16string_view value, uint32_t hash) const
 {
-    for (int32_t i = Fields[hash & (Fields.size() - 1)]; i != 0;) {
-        const TXLSStringSlot& slot = Slot(i);
-        if (slot.HashEntry.Hash == hash && Text(slot) == value)
-            return i;
-        i = slot.HashEntry.Next;
+    for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+        const TSTHashEntry& entry = Fields[i];
+        if (entry.Index == 0)
+            return 0;
+        if (entry.Hash == hash && Text(Slot(entry.Index)) == value)
+            return entry.Index;
     }
-    return 0;
 }
 
-void TXLSStringTable::Link(int32_t index)
+void TXLSStringTable::Link(uint32_t hash, int32_t index)
 {
-    TXLSStringSlot& slot = Slot(index);
-    int32_t& head = Fields[slot.HashEntry.Hash & (Fields.size() - 1)];
-    slot.HashEntry.Next = head;
-    head = index;
+    size_t i = hash & Mask();
+    while (Fields[i].Index != 0)
+        i = (i + 1) & Mask();
+    Fields[i] = {hash, index};
 }
 
 void TXLSStringTable::Unlink(int32_t index)
 {
-    TXLSStringSlot& slot = Slot(index);
-    int32_t* link = &Fields[slot.HashEntry.Hash & (Fields.size() - 1)];
-    while (*link != index)
-        link = &Slot(*link).HashEntry.Next;
-    *link = slot.HashEntry.Next;
-    slot.HashEntry.Next = 0;
+    size_t hole = THash::HashKey(Text(Slot(index))) & Mask();
+    while (Fields[hole].Index != index)
+        hole = (hole + 1) & Mask();
+    // Every later entry of the run whose own bucket does not lie after the
+    // hole (cyclically, up to the entry) moves into it.
+    for (size_t next = (hole + 1) & Mask(); Fields[next].Index != 0; next = (next + 1) & Mask()) {
+        const size_t home = Fields[next].Hash & Mask();
+        const bool staysReachable =
+            hole <= next ? hole < home && home <= next : hole < home || home <= next;
+        if (staysReachable)
+            continue;
+        Fields[hole] = Fields[next];
+        hole = next;
+    }
+    Fields[hole] = {};
 }
 
 void TXLSStringTable::Grow()
 {
-    std::vector<int32_t> old(Fields.size() * 2, 0);
+    std::vector<TSTHashEntry> old(Fields.size() * 2);
     old.swap(Fields);
-    for (int32_t head : old) {
-        for (int32_t i = head; i != 0;) {
-            const int32_t next = Slot(i).HashEntry.Next;
-            Link(i);
-            i = next;
-        }
-    }
+    for (const TSTHashEntry& entry : old)
+        if (entry.Index != 0)
+            Link(entry.Hash, entry.Index);
 }
 
 int32_t TXLSStringTable::TakeFreeSlot()
@@ -265,7 +270,7 @@ int32_t TXLSStringTable::Add(std::u16string_view text)
         ++FTotalCount;
         return found;
     }
-    if (static_cast<size_t>(FUniqueCount) >= Fields.size())
+    if (4 * (static_cast<size_t>(FUniqueCount) + 1) > 3 * Fields.size())
         Grow();
     const int32_t index = TakeFreeSlot();
     TXLSStringSlot& slot = Slot(index);
@@ -273,8 +278,7 @@ int32_t TXLSStringTable::Add(std::u16string_view text)
     slot.Length = static_cast<uint16_t>(value.size());
     slot.UseCount = 1;
     slot.ExtIndex = -1;
-    slot.HashEntry.Hash = hash;
-    Link(index);
+    Link(hash, index);
     ++FUniqueCount;
     ++FTotalCount;
     return index;

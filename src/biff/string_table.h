@@ -13,12 +13,13 @@ namespace vandrilo {
 
 class TXLSBlobList;
 
-// The link of a slot in the table's hash: the full hash of its text and the
-// next slot of the same bucket (0 ends the chain). The slot itself is the
-// entry's index, and its text is the entry's key.
+// One bucket of the table's hash: the full hash of a text and its slot (0
+// for an empty bucket). The buckets are probed in order from the hash's own
+// bucket, so looking a text up reads neighbouring buckets and touches a
+// slot only when the hashes match.
 struct TSTHashEntry {
-    int32_t Next = 0;
     uint32_t Hash = 0;
+    int32_t Index = 0;
 };
 
 // One numbered place for a distinct text of the workbook. The text itself
@@ -28,7 +29,6 @@ struct TXLSStringSlot {
     uint16_t Length = 0;   // code units; 0 while the slot is free
     int32_t ExtIndex = -1; // position in the written SST, -1 when not written
     int32_t UseCount = 0;  // cells using the text; 0 while free
-    TSTHashEntry HashEntry;
 };
 
 // A block of 100 slots. Slots live in blocks so that no text moves when the
@@ -127,10 +127,15 @@ private:
     int32_t FindSlot(std::u16string_view value, uint32_t hash) const;
     // A free slot: the most recently freed one, else a new one on top.
     int32_t TakeFreeSlot();
-    void Link(int32_t index);
+    // Enters the slot's text, with its hash, in the first free bucket from
+    // the hash's own.
+    void Link(uint32_t hash, int32_t index);
+    // Takes the slot out of the hash, moving later buckets of the same run
+    // back so that every text stays reachable from its own bucket.
     void Unlink(int32_t index);
-    // Doubles the bucket count and redistributes the chains.
+    // Doubles the bucket count and enters every text again.
     void Grow();
+    size_t Mask() const { return Fields.size() - 1; }
     // The text a slot holds.
     std::u16string_view Text(const TXLSStringSlot& slot) const
     {
@@ -147,7 +152,8 @@ private:
     std::vector<int32_t> FEArray; // free slots below FSCount, most recent last
     int32_t FTotalCount = 0;
     int32_t FUniqueCount = 0; // also the number of hash entries
-    std::vector<int32_t> Fields; // bucket heads: slot numbers, 0 for an empty chain
+    // The hash: a power-of-two count of buckets, at most three quarters used.
+    std::vector<TSTHashEntry> Fields;
     uint16_t FBiffSizeLimit = 8224;
     uint32_t FStringPerExtSST = 8;
 };

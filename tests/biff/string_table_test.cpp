@@ -4,6 +4,7 @@
 #include "biff/string_table.h"
 #include "biff/xls_blob.h"
 #include "biff/xls_blob_list.h"
+#include "containers/hash.h"
 #include "support/record_list.h"
 
 #include <cstdint>
@@ -217,6 +218,36 @@ TEST(StringTable, TextsKeepTheirSlotsAndValuesWhileReleasedTextIsReclaimed)
     for (const auto& [slot, text] : kept) {
         EXPECT_EQ(sst.GetValue(slot), text) << slot;
         EXPECT_EQ(sst.Add(text), slot) << "found again through the hash";
+    }
+}
+
+// Texts whose hashes share a bucket sit in a run of neighbouring buckets,
+// here one that wraps past the last bucket; taking any of them out keeps
+// the others reachable.
+TEST(StringTable, TextsOfOneBucketStayFindableWhateverIsRemoved)
+{
+    std::vector<std::u16string> lastBucket, firstBucket;
+    for (int i = 0; lastBucket.size() < 3 || firstBucket.size() < 2; ++i) {
+        const std::u16string text = u"t" + Text(size_t(i % 7)) + char16_t(u'a' + i % 26) +
+                                    char16_t(0x4E00 + i);
+        const uint32_t bucket = THash::HashKey(text) & 7; // a new table has 8 buckets
+        if (bucket == 7 && lastBucket.size() < 3) lastBucket.push_back(text);
+        if (bucket == 0 && firstBucket.size() < 2) firstBucket.push_back(text);
+    }
+    const std::vector<std::u16string> texts = {lastBucket[0], lastBucket[1], firstBucket[0],
+                                               lastBucket[2], firstBucket[1]};
+    for (size_t removed = 0; removed < texts.size(); ++removed) {
+        TXLSStringTable sst;
+        for (const auto& text : texts)
+            sst.Add(text);
+        sst.Remove(int32_t(removed + 1));
+        for (size_t k = 0; k < texts.size(); ++k)
+            EXPECT_EQ(sst.KeyExists(texts[k]), k != removed) << removed << " " << k;
+        sst.Remove(int32_t((removed + 2) % texts.size() + 1));
+        for (size_t k = 0; k < texts.size(); ++k) {
+            const bool gone = k == removed || k == (removed + 2) % texts.size();
+            EXPECT_EQ(sst.KeyExists(texts[k]), !gone) << removed << " " << k;
+        }
     }
 }
 
