@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vandrilo {
@@ -87,6 +88,12 @@ public:
     void Clear();
     // Forgets the used bytes (the capacity stays).
     void Reset() { FLength = 0; }
+    // Gives the whole buffer (capacity) away; this one is left empty.
+    std::vector<uint8_t> Release()
+    {
+        FLength = 0;
+        return std::exchange(FBuff, {});
+    }
 
     // Readers for the record parsers. Bytes outside the capacity read as 0;
     // texts stop at the end of the capacity.

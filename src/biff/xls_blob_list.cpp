@@ -2,31 +2,78 @@
 
 #include <vandrilo/xls_error.h>
 
+#include "cfb/compound_file.h"
+
 #include <algorithm>
+#include <new>
 
 namespace vandrilo {
+
+void TXLSBlobList::OpenPage(uint32_t size)
+{
+    const uint32_t capacity = std::max(size, kPageSize);
+    auto page = std::make_unique<TXLSBlob>(capacity);
+    if (page->BuffSize() != capacity)
+        throw std::bad_alloc();
+    FPages.push_back(std::move(page));
+    FRoom = capacity;
+}
+
+TListRecord TXLSBlobList::Record(uint16_t id, uint16_t bodyLength)
+{
+    if (FRecordOpen)
+        return TListRecord(nullptr, nullptr, nullptr);
+    const uint32_t size = 4u + bodyLength;
+    if (FRoom < size)
+        OpenPage(size);
+    TXLSBlob& page = *FPages.back();
+    uint8_t* start = page.Buff() + page.DataLength();
+    TListRecord record(this, start, start + size);
+    record.Word(id).Word(bodyLength);
+    FRecordOpen = true;
+    return record;
+}
+
+void TXLSBlobList::CloseRecord(uint32_t size, bool keep)
+{
+    FRecordOpen = false;
+    if (!keep)
+        return;
+    TXLSBlob& page = *FPages.back();
+    page.SetDataSize(page.DataLength() + size);
+    FRoom -= size;
+    FTotalSize += size;
+}
 
 void TXLSBlobList::AppendBytes(std::span<const uint8_t> bytes)
 {
     uint32_t done = 0;
     const auto count = static_cast<uint32_t>(bytes.size());
     while (done < count) {
-        if (FCurrentSize == FMaxCurrentSize) {
-            FPages.push_back(std::make_unique<TXLSBlob>(FMaxCurrentSize));
-            FCurrentSize = 0;
-        }
-        const auto chunk = static_cast<uint16_t>(
-            std::min<uint32_t>(count - done, FMaxCurrentSize - FCurrentSize));
-        FPages.back()->CopyMem(bytes, done, chunk, FCurrentSize);
-        FCurrentSize += chunk;
+        if (FRoom == 0)
+            OpenPage(kPageSize);
+        TXLSBlob& page = *FPages.back();
+        const uint32_t chunk = std::min(count - done, FRoom);
+        page.CopyMem(bytes, done, chunk, page.DataLength());
+        FRoom -= chunk;
         FTotalSize += chunk;
         done += chunk;
     }
 }
 
+bool TXLSBlobList::AdoptPage(std::unique_ptr<TXLSBlob>& buffer)
+{
+    if (buffer->DataLength() < kPageSize / 2)
+        return false;
+    FTotalSize += buffer->DataLength();
+    FPages.push_back(std::move(buffer));
+    FRoom = 0;
+    return true;
+}
+
 void TXLSBlobList::Append(std::unique_ptr<TXLSBlob> buffer)
 {
-    if (buffer)
+    if (buffer && !AdoptPage(buffer))
         AppendBytes(buffer->Bytes());
 }
 
@@ -34,7 +81,13 @@ void TXLSBlobList::Append(const TXLSBlob& buffer) { AppendBytes(buffer.Bytes());
 
 int32_t TXLSBlobList::AppendRecord(std::unique_ptr<TXLSBlob> records)
 {
-    return records ? AppendRecord(*records) : xlsOK;
+    if (!records)
+        return xlsOK;
+    if (!HoldsWholeRecords(*records))
+        return xlsFailed;
+    if (!AdoptPage(records))
+        AppendBytes(records->Bytes());
+    return xlsOK;
 }
 
 int32_t TXLSBlobList::AppendRecord(const TXLSBlob& records)
@@ -77,7 +130,7 @@ void TXLSBlobList::Put(size_t i, std::unique_ptr<TXLSBlob> page)
         FPages[i] = std::move(page);
     }
     if (i + 1 == FPages.size())
-        FCurrentSize = FMaxCurrentSize;
+        FRoom = 0;
 }
 
 int32_t TXLSBlobList::Write(TStorageStream& stream) const
@@ -88,6 +141,21 @@ int32_t TXLSBlobList::Write(TStorageStream& stream) const
             return result;
     }
     return xlsOK;
+}
+
+int32_t TXLSBlobList::TransferTo(TStorageStream& stream)
+{
+    int32_t result = xlsOK;
+    for (auto& page : FPages) {
+        const uint32_t length = page->DataLength();
+        if (result == xlsOK && length > 0 && stream.Adopt(page->Release(), length) != length)
+            result = xlsFailed;
+        page.reset();
+    }
+    FPages.clear();
+    FTotalSize = 0;
+    FRoom = 0;
+    return result;
 }
 
 bool TXLSBlobList::Holds(uint32_t start, uint32_t length) const
