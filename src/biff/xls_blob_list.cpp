@@ -85,8 +85,7 @@ int32_t TXLSBlobList::AppendRecord(std::unique_ptr<TXLSBlob> records)
         return xlsOK;
     if (!HoldsWholeRecords(*records))
         return xlsFailed;
-    if (!AdoptPage(records))
-        AppendBytes(records->Bytes());
+    Append(std::move(records));
     return xlsOK;
 }
 

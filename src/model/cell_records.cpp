@@ -61,7 +61,7 @@ public:
                 block->FinalRowBlock(r, Size());
                 FWriter.CellIndex().RegisterRowBlock(block->BookmarkFirstRow(),
                                                      block->BookmarkLastRow(), Size());
-                Close(block->Write(FBody));
+                Keep(block->Write(FBody));
                 block.reset();
             }
         }
@@ -79,7 +79,8 @@ private:
         if (FResult == xlsOK)
             FResult = record.Close();
     }
-    void Close(int32_t result)
+    // Keeps the result of a record written by a helper of its own.
+    void Keep(int32_t result)
     {
         if (FResult == xlsOK)
             FResult = result;
