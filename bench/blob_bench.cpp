@@ -5,7 +5,7 @@
 #include <vandrilo/xls_error.h>
 #include "biff/record_split.h"
 #include "biff/xls_blob.h"
-#include "biff/xls_blob_list.h"
+#include "biff/list_record.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "biff/biff_record.h"
 #include "biff/record_ids.h"
-#include "biff/xls_blob_list.h"
+#include "biff/list_record.h"
 
 namespace vandrilo {
 

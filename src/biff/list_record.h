@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vandrilo/xls_error.h>
+#include "biff/xls_blob_list.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -8,8 +11,6 @@
 #include <utility>
 
 namespace vandrilo {
-
-class TXLSBlobList;
 
 // One BIFF record written straight into a record list's current page. The
 // list reserves room for the 4-byte header and the body length the record
@@ -23,6 +24,9 @@ class TXLSBlobList;
 // So the list never holds a record whose declared length is not its body.
 // A list has one record open at a time; asking for a second one while the
 // first is open gives a record that writes nothing and fails to close.
+//
+// The stores, Close and the list's Record are inline: a cell record costs a
+// few dozen instructions.
 class TListRecord {
 public:
     // Moving hands the open record on; the moved-from writer is closed.
@@ -34,7 +38,11 @@ public:
     TListRecord(const TListRecord&) = delete;
     TListRecord& operator=(const TListRecord&) = delete;
     TListRecord& operator=(TListRecord&&) = delete;
-    ~TListRecord();
+    ~TListRecord()
+    {
+        if (FList)
+            FList->CloseRecord(0, false);
+    }
 
     TListRecord& Byte(uint8_t value) { return Store(value); }
     TListRecord& Word(uint16_t value) { return Store(value); }
@@ -46,7 +54,15 @@ public:
 
     // Adds the record to the list when its whole body, and no more, was
     // written; xlsFailed, adding nothing, otherwise (and on a second Close).
-    [[nodiscard]] int32_t Close();
+    [[nodiscard]] int32_t Close()
+    {
+        if (!FList)
+            return xlsFailed;
+        const bool whole = !FSpoiled && FAt == FEnd;
+        FList->CloseRecord(static_cast<uint32_t>(FEnd - FStart), whole);
+        FList = nullptr;
+        return whole ? xlsOK : xlsFailed;
+    }
 
 private:
     friend class TXLSBlobList;
@@ -77,5 +93,30 @@ private:
     uint8_t* FEnd;       // the end of the declared body
     bool FSpoiled = false;
 };
+
+inline TListRecord TXLSBlobList::Record(uint16_t id, uint16_t bodyLength)
+{
+    if (FRecordOpen)
+        return TListRecord(nullptr, nullptr, nullptr);
+    const uint32_t size = 4u + bodyLength;
+    if (FRoom < size)
+        OpenPage(size);
+    TListRecord record(this, FNext, FNext + size);
+    record.Word(id).Word(bodyLength);
+    FRecordOpen = true;
+    return record;
+}
+
+inline void TXLSBlobList::CloseRecord(uint32_t size, bool keep)
+{
+    FRecordOpen = false;
+    if (!keep)
+        return;
+    TXLSBlob& page = *FPages.back();
+    page.SetDataSize(page.DataLength() + size);
+    FNext += size;
+    FRoom -= size;
+    FTotalSize += size;
+}
 
 } // namespace vandrilo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,7 +43,7 @@ public:
     // Bytes in use: the position where the Add operations write.
     uint32_t DataLength() const { return FLength; }
     // Sets the used length, never beyond the capacity.
-    void SetDataSize(uint32_t n);
+    void SetDataSize(uint32_t n) { FLength = std::min(n, BuffSize()); }
 
     bool Reverse() const { return FReverse; }
     void SetReverse(bool value) { FReverse = value; }

@@ -15,34 +15,9 @@ void TXLSBlobList::OpenPage(uint32_t size)
     auto page = std::make_unique<TXLSBlob>(capacity);
     if (page->BuffSize() != capacity)
         throw std::bad_alloc();
+    FNext = page->Buff();
     FPages.push_back(std::move(page));
     FRoom = capacity;
-}
-
-TListRecord TXLSBlobList::Record(uint16_t id, uint16_t bodyLength)
-{
-    if (FRecordOpen)
-        return TListRecord(nullptr, nullptr, nullptr);
-    const uint32_t size = 4u + bodyLength;
-    if (FRoom < size)
-        OpenPage(size);
-    TXLSBlob& page = *FPages.back();
-    uint8_t* start = page.Buff() + page.DataLength();
-    TListRecord record(this, start, start + size);
-    record.Word(id).Word(bodyLength);
-    FRecordOpen = true;
-    return record;
-}
-
-void TXLSBlobList::CloseRecord(uint32_t size, bool keep)
-{
-    FRecordOpen = false;
-    if (!keep)
-        return;
-    TXLSBlob& page = *FPages.back();
-    page.SetDataSize(page.DataLength() + size);
-    FRoom -= size;
-    FTotalSize += size;
 }
 
 void TXLSBlobList::AppendBytes(std::span<const uint8_t> bytes)
@@ -55,6 +30,7 @@ void TXLSBlobList::AppendBytes(std::span<const uint8_t> bytes)
         TXLSBlob& page = *FPages.back();
         const uint32_t chunk = std::min(count - done, FRoom);
         page.CopyMem(bytes, done, chunk, page.DataLength());
+        FNext += chunk;
         FRoom -= chunk;
         FTotalSize += chunk;
         done += chunk;

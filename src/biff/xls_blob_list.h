@@ -1,6 +1,5 @@
 #pragma once
 
-#include "biff/list_record.h"
 #include "biff/xls_blob.h"
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 
 namespace vandrilo {
 
+class TListRecord;
 class TStorageStream;
 
 // The records of one byte stream (a workbook's globals, one part of a
@@ -36,8 +36,9 @@ public:
     TXLSBlobList& operator=(const TXLSBlobList&) = delete;
 
     // Starts a record of the given id and body length in the last page (or a
-    // new one) and answers the writer that fills its body; see TListRecord.
-    // Nothing else may be appended to the list while the record is open.
+    // new one) and answers the writer that fills its body (defined with
+    // TListRecord in biff/list_record.h). Nothing else may be appended to
+    // the list while the record is open.
     TListRecord Record(uint16_t id, uint16_t bodyLength);
 
     // Adds the buffer's used bytes to the pages and frees the buffer. A
@@ -112,6 +113,7 @@ private:
     // Free bytes of the last page that appends may use; 0 while there is no
     // page or the last page is closed to appends (one put or adopted).
     uint32_t FRoom = 0;
+    uint8_t* FNext = nullptr; // the first free byte of the last page, while FRoom > 0
     bool FRecordOpen = false;
 };
 

@@ -7,6 +7,7 @@
 #include <vandrilo/worksheet.h>
 #include <vandrilo/xls_error.h>
 #include "base/code_page.h"
+#include "biff/list_record.h"
 #include "biff/record_ids.h"
 #include "biff/record_options.h"
 #include "biff/rk_number.h"

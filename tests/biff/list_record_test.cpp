@@ -1,6 +1,6 @@
 #include "biff/biff_record.h"
 #include "biff/record_ids.h"
-#include "biff/xls_blob_list.h"
+#include "biff/list_record.h"
 #include "model/record_writer.h"
 #include "support/memory_stream.h"
 #include <vandrilo/xls_error.h>
