@@ -87,7 +87,7 @@ private:
         return *this;
     }
 
-    TXLSBlobList* FList; // nullptr once closed, or for a record refused room
+    TXLSBlobList* FList; // nullptr once closed, and for a record asked for while one was open
     uint8_t* FStart;     // the header
     uint8_t* FAt;        // where the next store goes
     uint8_t* FEnd;       // the end of the declared body
