@@ -1,9 +1,11 @@
 // Record buffers and record lists during a save: many small records (cells,
 // formats) and a few large ones (pictures, string tables), each built in an
-// exactly sized buffer, split when oversize and copied once into the pages.
+// exactly sized buffer, split when oversize and copied once into the pages,
+// against small records written straight into the pages.
+#include <vandrilo/xls_error.h>
 #include "biff/record_split.h"
 #include "biff/xls_blob.h"
-#include "biff/xls_blob_list.h"
+#include "biff/list_record.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -40,6 +42,25 @@ void BM_AppendSmallRecords(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * count * 18);
 }
 BENCHMARK(BM_AppendSmallRecords)->Arg(1000)->Arg(100000);
+
+// The same records written straight into the list's pages.
+void BM_WriteSmallRecordsInPlace(benchmark::State& state)
+{
+    const auto count = static_cast<uint32_t>(state.range(0));
+    for (auto _ : state) {
+        TXLSBlobList list;
+        for (uint32_t i = 0; i < count; ++i) {
+            vandrilo::TListRecord record = list.Record(0x0203, 14);
+            record.Word(static_cast<uint16_t>(i)).Word(0).Word(15).Double(i * 0.5);
+            if (record.Close() != vandrilo::xlsOK)
+                state.SkipWithError("record refused");
+        }
+        benchmark::DoNotOptimize(list.TotalSize());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetBytesProcessed(state.iterations() * count * 18);
+}
+BENCHMARK(BM_WriteSmallRecordsInPlace)->Arg(1000)->Arg(100000);
 
 void BM_AppendLargeRecords(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 
 #include "biff/biff_record.h"
 #include "biff/record_ids.h"
+#include "biff/list_record.h"
 
 namespace vandrilo {
 
@@ -40,10 +41,10 @@ void TXLSDBCell::FinalRowBlock(int32_t finalRow, uint32_t finalOffset)
     FFinalOffset = finalOffset;
 }
 
-std::unique_ptr<TXLSBlob> TXLSDBCell::GetData() const
+int32_t TXLSDBCell::Write(TXLSBlobList& list) const
 {
-    auto record = NewRecord(rt::DBCell, static_cast<uint16_t>(4 + 2 * FRowCount));
-    record->AddLong(FRowCount == 0 ? 0 : FFinalOffset - FStartOffset);
+    TListRecord record = list.Record(rt::DBCell, static_cast<uint16_t>(4 + 2 * FRowCount));
+    record.Long(FRowCount == 0 ? 0 : FFinalOffset - FStartOffset);
     // Each row offset is the distance from the previous one, starting at the
     // block's second ROW record; once a distance no longer fits a word, the
     // rest are written as 0.
@@ -53,10 +54,10 @@ std::unique_ptr<TXLSBlob> TXLSDBCell::GetData() const
         if (!FRowFlag[slot]) continue;
         const uint32_t distance = FRowOffset[slot] - previous;
         overflow = overflow || distance > 0xFFFF;
-        record->AddWord(overflow ? 0 : static_cast<uint16_t>(distance));
+        record.Word(overflow ? 0 : static_cast<uint16_t>(distance));
         previous = FRowOffset[slot];
     }
-    return record;
+    return record.Close();
 }
 
 void TXLSDBCellIndex::RegisterRowBlock(int32_t firstRow, int32_t lastRow, uint32_t dbCellOffset)

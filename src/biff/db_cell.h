@@ -9,6 +9,8 @@
 
 namespace vandrilo {
 
+class TXLSBlobList;
+
 // The DBCELL of one block of 32 rows: where the block's first ROW record
 // lies and where each bookmarked row's first cell record lies, all as
 // positions relative to the start of the sheet's body.
@@ -20,8 +22,9 @@ public:
     // Records that row's cells start at offset (the row must lie in the block).
     void AddRowBookmark(int32_t row, uint32_t offset);
     void FinalRowBlock(int32_t finalRow, uint32_t finalOffset);
-    // The DBCELL record (the same for BIFF5 and BIFF8).
-    std::unique_ptr<TXLSBlob> GetData() const;
+    // Appends the DBCELL record (the same for BIFF5 and BIFF8) to list;
+    // answers its result.
+    [[nodiscard]] int32_t Write(TXLSBlobList& list) const;
 
     uint32_t DBCellOffset() const { return FFinalOffset; }
     int32_t BookmarkFirstRow() const { return FBookmarkFirstRow; }

@@ -61,11 +61,6 @@ TXLSBlob& TXLSBlob::operator=(TXLSBlob&& other) noexcept
     return *this;
 }
 
-void TXLSBlob::SetDataSize(uint32_t n)
-{
-    FLength = std::min(n, BuffSize());
-}
-
 uint8_t* TXLSBlob::Room(uint32_t position, uint32_t size)
 {
     const uint64_t end = uint64_t{position} + size;

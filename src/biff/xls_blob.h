@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vandrilo {
@@ -41,7 +43,7 @@ public:
     // Bytes in use: the position where the Add operations write.
     uint32_t DataLength() const { return FLength; }
     // Sets the used length, never beyond the capacity.
-    void SetDataSize(uint32_t n);
+    void SetDataSize(uint32_t n) { FLength = std::min(n, BuffSize()); }
 
     bool Reverse() const { return FReverse; }
     void SetReverse(bool value) { FReverse = value; }
@@ -87,6 +89,12 @@ public:
     void Clear();
     // Forgets the used bytes (the capacity stays).
     void Reset() { FLength = 0; }
+    // Gives the whole buffer (capacity) away; this one is left empty.
+    std::vector<uint8_t> Release()
+    {
+        FLength = 0;
+        return std::exchange(FBuff, {});
+    }
 
     // Readers for the record parsers. Bytes outside the capacity read as 0;
     // texts stop at the end of the capacity.

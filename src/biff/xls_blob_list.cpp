@@ -2,31 +2,54 @@
 
 #include <vandrilo/xls_error.h>
 
+#include "cfb/compound_file.h"
+
 #include <algorithm>
+#include <new>
 
 namespace vandrilo {
+
+void TXLSBlobList::OpenPage(uint32_t size)
+{
+    const uint32_t capacity = std::max(size, kPageSize);
+    auto page = std::make_unique<TXLSBlob>(capacity);
+    if (page->BuffSize() != capacity)
+        throw std::bad_alloc();
+    FNext = page->Buff();
+    FPages.push_back(std::move(page));
+    FRoom = capacity;
+}
 
 void TXLSBlobList::AppendBytes(std::span<const uint8_t> bytes)
 {
     uint32_t done = 0;
     const auto count = static_cast<uint32_t>(bytes.size());
     while (done < count) {
-        if (FCurrentSize == FMaxCurrentSize) {
-            FPages.push_back(std::make_unique<TXLSBlob>(FMaxCurrentSize));
-            FCurrentSize = 0;
-        }
-        const auto chunk = static_cast<uint16_t>(
-            std::min<uint32_t>(count - done, FMaxCurrentSize - FCurrentSize));
-        FPages.back()->CopyMem(bytes, done, chunk, FCurrentSize);
-        FCurrentSize += chunk;
+        if (FRoom == 0)
+            OpenPage(kPageSize);
+        TXLSBlob& page = *FPages.back();
+        const uint32_t chunk = std::min(count - done, FRoom);
+        page.CopyMem(bytes, done, chunk, page.DataLength());
+        FNext += chunk;
+        FRoom -= chunk;
         FTotalSize += chunk;
         done += chunk;
     }
 }
 
+bool TXLSBlobList::AdoptPage(std::unique_ptr<TXLSBlob>& buffer)
+{
+    if (buffer->DataLength() < kPageSize / 2)
+        return false;
+    FTotalSize += buffer->DataLength();
+    FPages.push_back(std::move(buffer));
+    FRoom = 0;
+    return true;
+}
+
 void TXLSBlobList::Append(std::unique_ptr<TXLSBlob> buffer)
 {
-    if (buffer)
+    if (buffer && !AdoptPage(buffer))
         AppendBytes(buffer->Bytes());
 }
 
@@ -34,7 +57,12 @@ void TXLSBlobList::Append(const TXLSBlob& buffer) { AppendBytes(buffer.Bytes());
 
 int32_t TXLSBlobList::AppendRecord(std::unique_ptr<TXLSBlob> records)
 {
-    return records ? AppendRecord(*records) : xlsOK;
+    if (!records)
+        return xlsOK;
+    if (!HoldsWholeRecords(*records))
+        return xlsFailed;
+    Append(std::move(records));
+    return xlsOK;
 }
 
 int32_t TXLSBlobList::AppendRecord(const TXLSBlob& records)
@@ -77,7 +105,7 @@ void TXLSBlobList::Put(size_t i, std::unique_ptr<TXLSBlob> page)
         FPages[i] = std::move(page);
     }
     if (i + 1 == FPages.size())
-        FCurrentSize = FMaxCurrentSize;
+        FRoom = 0;
 }
 
 int32_t TXLSBlobList::Write(TStorageStream& stream) const
@@ -88,6 +116,21 @@ int32_t TXLSBlobList::Write(TStorageStream& stream) const
             return result;
     }
     return xlsOK;
+}
+
+int32_t TXLSBlobList::TransferTo(TStorageStream& stream)
+{
+    int32_t result = xlsOK;
+    for (auto& page : FPages) {
+        const uint32_t length = page->DataLength();
+        if (result == xlsOK && length > 0 && stream.Adopt(page->Release(), length) != length)
+            result = xlsFailed;
+        page.reset();
+    }
+    FPages.clear();
+    FTotalSize = 0;
+    FRoom = 0;
+    return result;
 }
 
 bool TXLSBlobList::Holds(uint32_t start, uint32_t length) const

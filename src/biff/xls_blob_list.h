@@ -9,17 +9,25 @@
 
 namespace vandrilo {
 
+class TListRecord;
 class TStorageStream;
 
 // The records of one byte stream (a workbook's globals, one part of a
-// sheet), packed back to back into fixed pages of 4048 bytes. Each record is
-// copied once, into the free space of the last page and as many new pages as
-// it needs; record boundaries are not kept, so a record may begin in one page
-// and end in the next. The concatenation of the pages' used bytes is the
-// stream, and a large stream never needs one contiguous buffer.
+// sheet), packed back to back into pages of kPageSize bytes. The
+// concatenation of the pages' used bytes is the stream, and a large stream
+// never needs one contiguous buffer.
+//
+// Record writes the hot records straight into the last page, kept whole: a
+// record that does not fit the page's free space starts a new page (a
+// record larger than a page gets a page of its own), so a page may end with
+// unused room. Append copies a finished buffer's bytes into the free space
+// of the last page and as many new pages as it needs, so those bytes may
+// begin in one page and end in the next; a buffer of at least half a page
+// handed over whole becomes a page itself instead of being copied.
+// TransferTo hands the pages to a stream without copying them.
 class TXLSBlobList {
 public:
-    static constexpr uint16_t FMaxCurrentSize = 4048;
+    static constexpr uint32_t kPageSize = 64 * 1024;
 
     TXLSBlobList() = default;
     TXLSBlobList(TXLSBlobList&&) noexcept = default;
@@ -27,8 +35,14 @@ public:
     TXLSBlobList(const TXLSBlobList&) = delete;
     TXLSBlobList& operator=(const TXLSBlobList&) = delete;
 
-    // Copies the buffer's used bytes into the pages and frees the buffer.
-    // A missing buffer adds nothing. The bytes are taken as they are.
+    // Starts a record of the given id and body length in the last page (or a
+    // new one) and answers the writer that fills its body (defined with
+    // TListRecord in biff/list_record.h). Nothing else may be appended to
+    // the list while the record is open.
+    TListRecord Record(uint16_t id, uint16_t bodyLength);
+
+    // Adds the buffer's used bytes to the pages and frees the buffer. A
+    // missing buffer adds nothing. The bytes are taken as they are.
     void Append(std::unique_ptr<TXLSBlob> buffer);
     // Copies the buffer's used bytes into the pages; the caller keeps it.
     void Append(const TXLSBlob& buffer);
@@ -55,6 +69,10 @@ public:
     // Writes the pages in order; stops at and answers the first result other
     // than xlsOK.
     [[nodiscard]] int32_t Write(TStorageStream& stream) const;
+    // Hands the pages in order to the stream, which adopts their buffers
+    // instead of copying them; xlsFailed when the stream took fewer bytes
+    // than a page held. The list is empty afterwards either way.
+    [[nodiscard]] int32_t TransferTo(TStorageStream& stream);
 
     // A new buffer holding bytes start .. start + length - 1 of the stream;
     // nullptr when that range is not all inside the stream.
@@ -74,7 +92,17 @@ public:
     uint32_t TotalSize() const { return FTotalSize; }
 
 private:
+    friend class TListRecord;
+
     void AppendBytes(std::span<const uint8_t> bytes);
+    // Takes a large buffer over as a new, closed page; false, taking
+    // nothing, for a buffer small enough to be copied.
+    bool AdoptPage(std::unique_ptr<TXLSBlob>& buffer);
+    // Adds an empty page with room for at least size bytes.
+    void OpenPage(uint32_t size);
+    // Ends the open record of size bytes (header included), adding it to
+    // the stream when keep is set.
+    void CloseRecord(uint32_t size, bool keep);
     // Whether bytes start .. start + length - 1 are all in the stream.
     bool Holds(uint32_t start, uint32_t length) const;
     // CopyData for a range known to be held.
@@ -82,9 +110,11 @@ private:
 
     std::vector<std::unique_ptr<TXLSBlob>> FPages;
     uint32_t FTotalSize = 0;
-    // Bytes used in the last page; "full" at the start so the first append
-    // opens a page.
-    uint16_t FCurrentSize = FMaxCurrentSize;
+    // Free bytes of the last page that appends may use; 0 while there is no
+    // page or the last page is closed to appends (one put or adopted).
+    uint32_t FRoom = 0;
+    uint8_t* FNext = nullptr; // the first free byte of the last page, while FRoom > 0
+    bool FRecordOpen = false;
 };
 
 } // namespace vandrilo

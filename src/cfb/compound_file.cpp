@@ -42,6 +42,20 @@ public:
         return static_cast<uint32_t>(taken);
     }
 
+    uint32_t Adopt(std::vector<uint8_t> bytes, uint32_t count) override
+    {
+        count = std::min<uint32_t>(count, static_cast<uint32_t>(bytes.size()));
+        if (count == 0 || document_.committed || count > kMaxFileSize - document_.totalBytes)
+            return Write(bytes.data(), count); // refused or cut short as Write does
+        if (!buffer_.Adopt(std::move(bytes), count)) {
+            document_.writeFailed = true;
+            return 0;
+        }
+        written_ += count;
+        document_.totalBytes += count;
+        return count;
+    }
+
     uint64_t Position() const override { return written_; }
 
     const std::u16string& Name() const { return name_; }
@@ -152,15 +166,18 @@ private:
 
 } // namespace
 
-std::unique_ptr<TCompoundFile> TCompoundFile::CreateOnDisk(const std::filesystem::path& path)
+std::unique_ptr<TCompoundFile> TCompoundFile::CreateOnDisk(const std::filesystem::path& path,
+                                                           TDurability durability)
 {
-    return CreateOnDisk(path, TFileWriter{});
+    return CreateOnDisk(path, TFileWriter{}, durability);
 }
 
 std::unique_ptr<TCompoundFile> TCompoundFile::CreateOnDisk(const std::filesystem::path& path,
-                                                           TFileWriter writer)
+                                                           TFileWriter writer,
+                                                           TDurability durability)
 {
-    std::unique_ptr<TReplacingFile> file = TReplacingFile::Create(path, std::move(writer));
+    std::unique_ptr<TReplacingFile> file = TReplacingFile::Create(
+        path, std::move(writer), TReplacingFile::TNewFile::UnnamedWhereSupported, durability);
     if (!file) return nullptr;
     return std::make_unique<TDiskCompoundFile>(std::move(file));
 }

@@ -2,6 +2,7 @@
 
 #include "cfb/replacing_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,14 @@ public:
     // Appends count bytes and answers how many were taken; fewer than count
     // means the write failed.
     virtual uint32_t Write(const void* data, uint32_t count) = 0;
+    // Appends the first count bytes of bytes (count is at most its size)
+    // and answers how many were taken, like Write. A stream that keeps its
+    // bytes in memory takes the buffer over instead of copying it; this one
+    // copies.
+    virtual uint32_t Adopt(std::vector<uint8_t> bytes, uint32_t count)
+    {
+        return Write(bytes.data(), std::min<uint32_t>(count, static_cast<uint32_t>(bytes.size())));
+    }
     // The current position: the number of bytes written so far.
     virtual uint64_t Position() const = 0;
 };
@@ -43,14 +52,17 @@ class TCompoundFile {
 public:
     virtual ~TCompoundFile() = default;
 
-    // A document that will replace (or create) the file at path on Commit.
-    // Answers nullptr, with errno set, when the target is refused or nothing
-    // can be created in its directory.
-    static std::unique_ptr<TCompoundFile> CreateOnDisk(const std::filesystem::path& path);
+    // A document that will replace (or create) the file at path on Commit,
+    // flushed to the device first unless durability says Unsynced (see
+    // TDurability). Answers nullptr, with errno set, when the target is
+    // refused or nothing can be created in its directory.
+    static std::unique_ptr<TCompoundFile>
+    CreateOnDisk(const std::filesystem::path& path, TDurability durability = TDurability::Synced);
     // The same, writing through writer instead of ::write (lets tests make
     // the device fail part-way).
-    static std::unique_ptr<TCompoundFile> CreateOnDisk(const std::filesystem::path& path,
-                                                       TFileWriter writer);
+    static std::unique_ptr<TCompoundFile>
+    CreateOnDisk(const std::filesystem::path& path, TFileWriter writer,
+                 TDurability durability = TDurability::Synced);
     // A document kept in memory; Bytes() gives it after Commit.
     static std::unique_ptr<TCompoundFile> CreateInMemory();
 

@@ -136,7 +136,7 @@ void SyncDirectory(const fs::path& directory)
 } // namespace
 
 std::unique_ptr<TReplacingFile> TReplacingFile::Create(const fs::path& path, TFileWriter writer,
-                                                       TNewFile newFile)
+                                                       TNewFile newFile, TDurability durability)
 {
     const TOutputTarget target = ResolveOutputTarget(path);
     if (!target.Writable()) {
@@ -146,8 +146,10 @@ std::unique_ptr<TReplacingFile> TReplacingFile::Create(const fs::path& path, TFi
     std::unique_ptr<TReplacingFile> file = target.Kind == TOutputTarget::otStream
                                                ? OpenStream(target)
                                                : OpenReplacement(target, newFile);
-    if (file)
+    if (file) {
         file->writer_ = writer ? std::move(writer) : TFileWriter(::write);
+        file->durability_ = durability;
+    }
     return file;
 }
 
@@ -249,13 +251,13 @@ bool TReplacingFile::Finish()
     return ok;
 }
 
-// A file is on the device before it takes the target's place, and an
-// unnamed one gets its hidden name; a stream has nothing more to do.
+// A durable file is on the device before it takes the target's place, and
+// an unnamed one gets its hidden name; a stream has nothing more to do.
 bool TReplacingFile::Complete()
 {
     if (mode_ == TMode::Stream)
         return true;
-    if (::fsync(fd_) != 0)
+    if (durability_ == TDurability::Synced && ::fsync(fd_) != 0)
         return false;
     return mode_ == TMode::Named || NameUnnamedFile();
 }
@@ -281,7 +283,8 @@ bool TReplacingFile::MoveIntoPlace()
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
         return false;
     temporary_.clear();
-    SyncDirectory(DirectoryOf(target_));
+    if (durability_ == TDurability::Synced)
+        SyncDirectory(DirectoryOf(target_));
     return true;
 }
 

@@ -17,6 +17,14 @@ struct TOutputTarget;
 // caller (a test) supplies another.
 using TFileWriter = std::function<ssize_t(int fd, const void* data, size_t count)>;
 
+// Whether a replacement is made durable: Finish flushes the new file to the
+// device before it takes the target's place, and the directory after the
+// rename, so a machine that goes down right after a save holds either the
+// old file or the whole new one. Without that a save is faster and the file
+// is just as complete for every program that reads it, but a crash of the
+// machine soon after the save may lose it.
+enum class TDurability { Synced, Unsynced };
+
 // A file that replaces its target only once it is complete.
 //
 // What the target is decides how (see TOutputTarget): symbolic links are
@@ -49,13 +57,15 @@ public:
     // Opening a FIFO waits for its reader.
     static std::unique_ptr<TReplacingFile>
     Create(const std::filesystem::path& path, TFileWriter writer,
-           TNewFile newFile = TNewFile::UnnamedWhereSupported);
+           TNewFile newFile = TNewFile::UnnamedWhereSupported,
+           TDurability durability = TDurability::Synced);
     ~TReplacingFile() override;
     TReplacingFile(const TReplacingFile&) = delete;
     TReplacingFile& operator=(const TReplacingFile&) = delete;
 
     bool Put(const uint8_t* data, size_t count) override;
-    // Writes what is buffered, syncs, closes and moves the file into place.
+    // Writes what is buffered, syncs (when Synced), closes and moves the
+    // file into place.
     // Answers false (and removes the new file) when anything failed since
     // Create.
     bool Finish();
@@ -81,6 +91,7 @@ private:
     TFileWriter writer_;
     std::vector<uint8_t> buffer_; // collects small puts into large writes
     bool failed_ = false;
+    TDurability durability_ = TDurability::Synced;
 };
 
 } // namespace vandrilo

@@ -7,7 +7,7 @@
 #include <vandrilo/worksheet.h>
 #include <vandrilo/xls_error.h>
 #include "base/code_page.h"
-#include "biff/biff_record.h"
+#include "biff/list_record.h"
 #include "biff/record_ids.h"
 #include "biff/record_options.h"
 #include "biff/rk_number.h"
@@ -62,7 +62,7 @@ public:
                 block->FinalRowBlock(r, Size());
                 FWriter.CellIndex().RegisterRowBlock(block->BookmarkFirstRow(),
                                                      block->BookmarkLastRow(), Size());
-                Add(block->GetData());
+                Keep(block->Write(FBody));
                 block.reset();
             }
         }
@@ -71,10 +71,20 @@ public:
 
 private:
     uint32_t Size() const { return FBody.TotalSize(); }
-    void Add(std::unique_ptr<TXLSBlob> record)
+    // Starts a record in the body list; every cell record is far below the
+    // CONTINUE limit, so each is written whole, straight into the page.
+    TListRecord Record(uint16_t id, uint16_t bodyLength) { return FBody.Record(id, bodyLength); }
+    // Adds a record once complete; after the first failure nothing is added.
+    void Close(TListRecord& record)
     {
         if (FResult == xlsOK)
-            FResult = AddRecord(FBody, std::move(record), FWriter.Version().Limit);
+            FResult = record.Close();
+    }
+    // Keeps the result of a record written by a helper of its own.
+    void Keep(int32_t result)
+    {
+        if (FResult == xlsOK)
+            FResult = result;
     }
     uint16_t XF(int32_t formatIndex) const
     {
@@ -95,16 +105,16 @@ private:
         if (level - 1 > FRows.MaxOutlineLevel())
             FRows.SetMaxOutlineLevel(static_cast<uint8_t>(level - 1));
 
-        auto record = NewRecord(rt::Row, 16);
-        record->AddWord(static_cast<uint16_t>(row));
-        record->AddWord(static_cast<uint16_t>(std::max(info.FMinCol, 0)));
-        record->AddWord(static_cast<uint16_t>(info.FMaxCol + 1));
-        record->AddWord(info.FHeightSet ? info.FHeight : 0x80FF);
-        record->AddWord(0);
-        record->AddWord(0);
-        record->AddWord(options);
-        record->AddWord(info.FXFIndexSet ? XF(info.FXFIndex) : 15);
-        Add(std::move(record));
+        TListRecord record = Record(rt::Row, 16);
+        record.Word(static_cast<uint16_t>(row))
+            .Word(static_cast<uint16_t>(std::max(info.FMinCol, 0)))
+            .Word(static_cast<uint16_t>(info.FMaxCol + 1))
+            .Word(info.FHeightSet ? info.FHeight : 0x80FF)
+            .Word(0)
+            .Word(0)
+            .Word(options)
+            .Word(info.FXFIndexSet ? XF(info.FXFIndex) : 15);
+        Close(record);
     }
 
     // A gap between two cells of the row closes the open runs.
@@ -195,22 +205,20 @@ private:
     void WriteNumber(int32_t row, int32_t col, int32_t format, double value)
     {
         if (!Dimension(row, col)) return;
-        auto record = NewRecord(rt::Number, 14);
-        record->AddWord(static_cast<uint16_t>(row));
-        record->AddWord(static_cast<uint16_t>(col));
-        record->AddWord(XF(format));
-        record->AddDouble(value);
-        Add(std::move(record));
+        TListRecord record = Record(rt::Number, 14);
+        record.Word(static_cast<uint16_t>(row))
+            .Word(static_cast<uint16_t>(col))
+            .Word(XF(format))
+            .Double(value);
+        Close(record);
     }
 
     void WriteBlank(int32_t row, int32_t col, uint16_t xf)
     {
         if (!Dimension(row, col)) return;
-        auto record = NewRecord(rt::Blank, 6);
-        record->AddWord(static_cast<uint16_t>(row));
-        record->AddWord(static_cast<uint16_t>(col));
-        record->AddWord(xf);
-        Add(std::move(record));
+        TListRecord record = Record(rt::Blank, 6);
+        record.Word(static_cast<uint16_t>(row)).Word(static_cast<uint16_t>(col)).Word(xf);
+        Close(record);
     }
 
     // BOOLERR holds a Boolean (1/0) or an error code, and a flag for which.
@@ -218,25 +226,25 @@ private:
     {
         if (!Dimension(row, col)) return;
         const bool error = cell.ValueType() == xlError;
-        auto record = NewRecord(rt::BoolErr, 8);
-        record->AddWord(static_cast<uint16_t>(row));
-        record->AddWord(static_cast<uint16_t>(col));
-        record->AddWord(XF(cell.XFIndex()));
-        record->AddByte(error ? cell.ErrorCode() : cell.DoubleValue() > 0 ? 1 : 0);
-        record->AddByte(error ? 1 : 0);
-        Add(std::move(record));
+        TListRecord record = Record(rt::BoolErr, 8);
+        record.Word(static_cast<uint16_t>(row))
+            .Word(static_cast<uint16_t>(col))
+            .Word(XF(cell.XFIndex()))
+            .Byte(error ? cell.ErrorCode() : cell.DoubleValue() > 0 ? 1 : 0)
+            .Byte(error ? 1 : 0);
+        Close(record);
     }
 
     void WriteString(int32_t row, int32_t col, const TXLSCellRef& cell)
     {
         if (!FStrings || !Dimension(row, col)) return;
         if (!FBiff5) {
-            auto record = NewRecord(rt::LabelSST, 10);
-            record->AddWord(static_cast<uint16_t>(row));
-            record->AddWord(static_cast<uint16_t>(col));
-            record->AddWord(XF(cell.XFIndex()));
-            record->AddLong(static_cast<uint32_t>(FStrings->GetExtIndex(cell.StringIndex())));
-            Add(std::move(record));
+            TListRecord record = Record(rt::LabelSST, 10);
+            record.Word(static_cast<uint16_t>(row))
+                .Word(static_cast<uint16_t>(col))
+                .Word(XF(cell.XFIndex()))
+                .Long(static_cast<uint32_t>(FStrings->GetExtIndex(cell.StringIndex())));
+            Close(record);
             return;
         }
         // BIFF5 has no shared strings: the text goes into the cell record,
@@ -248,13 +256,13 @@ private:
             text.push_back(value[i] == u'\n' ? u'\r' : value[i]);
         }
         const std::string narrow = ToCodePage(text, 255, FCodePage);
-        auto record = NewRecord(rt::Label, static_cast<uint16_t>(8 + narrow.size()));
-        record->AddWord(static_cast<uint16_t>(row));
-        record->AddWord(static_cast<uint16_t>(col));
-        record->AddWord(XF(cell.XFIndex()));
-        record->AddWord(static_cast<uint16_t>(narrow.size()));
-        record->AddString(narrow);
-        Add(std::move(record));
+        TListRecord record = Record(rt::Label, static_cast<uint16_t>(8 + narrow.size()));
+        record.Word(static_cast<uint16_t>(row))
+            .Word(static_cast<uint16_t>(col))
+            .Word(XF(cell.XFIndex()))
+            .Word(static_cast<uint16_t>(narrow.size()))
+            .String(narrow);
+        Close(record);
     }
 
     void WriteMergedArea(const TXLSMergeArea& area, const TXLSCellRef& topLeft)
@@ -271,13 +279,13 @@ private:
                 if (xf != 0) WriteBlank(r, c, xf);
             }
         }
-        auto record = NewRecord(rt::MergedCells, 10);
-        record->AddWord(1);
-        record->AddWord(static_cast<uint16_t>(row));
-        record->AddWord(static_cast<uint16_t>(lastRow));
-        record->AddWord(static_cast<uint16_t>(col));
-        record->AddWord(static_cast<uint16_t>(lastCol));
-        Add(std::move(record));
+        TListRecord record = Record(rt::MergedCells, 10);
+        record.Word(1)
+            .Word(static_cast<uint16_t>(row))
+            .Word(static_cast<uint16_t>(lastRow))
+            .Word(static_cast<uint16_t>(col))
+            .Word(static_cast<uint16_t>(lastCol));
+        Close(record);
     }
 
     void JoinNumberRun(int32_t row, int32_t col, uint16_t xf, uint32_t rk)
@@ -305,25 +313,21 @@ private:
         const int32_t row = FNumberRow, first = FNumberFirstCol;
         if (count == 1) {
             if (Dimension(row, first)) {
-                auto record = NewRecord(rt::RK, 10);
-                record->AddWord(static_cast<uint16_t>(row));
-                record->AddWord(static_cast<uint16_t>(first));
-                record->AddWord(FNumbers[0].xf);
-                record->AddLong(FNumbers[0].rk);
-                Add(std::move(record));
+                TListRecord record = Record(rt::RK, 10);
+                record.Word(static_cast<uint16_t>(row))
+                    .Word(static_cast<uint16_t>(first))
+                    .Word(FNumbers[0].xf)
+                    .Long(FNumbers[0].rk);
+                Close(record);
             }
         } else {
             for (int32_t k = 0; k < count; ++k)
                 if (!Dimension(row, first + k)) break;
-            auto record = NewRecord(rt::MulRK, static_cast<uint16_t>(6 + 6 * count));
-            record->AddWord(static_cast<uint16_t>(row));
-            record->AddWord(static_cast<uint16_t>(first));
-            for (const auto& [xf, rk] : FNumbers) {
-                record->AddWord(xf);
-                record->AddLong(rk);
-            }
-            record->AddWord(static_cast<uint16_t>(first + count - 1));
-            Add(std::move(record));
+            TListRecord record = Record(rt::MulRK, static_cast<uint16_t>(6 + 6 * count));
+            record.Word(static_cast<uint16_t>(row)).Word(static_cast<uint16_t>(first));
+            for (const auto& [xf, rk] : FNumbers) record.Word(xf).Long(rk);
+            record.Word(static_cast<uint16_t>(first + count - 1));
+            Close(record);
         }
         FNumbers.clear();
     }
@@ -338,12 +342,11 @@ private:
         } else {
             for (int32_t k = 0; k < count; ++k)
                 if (!Dimension(row, first + k)) break;
-            auto record = NewRecord(rt::MulBlank, static_cast<uint16_t>(6 + 2 * count));
-            record->AddWord(static_cast<uint16_t>(row));
-            record->AddWord(static_cast<uint16_t>(first));
-            for (const uint16_t xf : FBlanks) record->AddWord(xf);
-            record->AddWord(static_cast<uint16_t>(first + count - 1));
-            Add(std::move(record));
+            TListRecord record = Record(rt::MulBlank, static_cast<uint16_t>(6 + 2 * count));
+            record.Word(static_cast<uint16_t>(row)).Word(static_cast<uint16_t>(first));
+            for (const uint16_t xf : FBlanks) record.Word(xf);
+            record.Word(static_cast<uint16_t>(first + count - 1));
+            Close(record);
         }
         FBlanks.clear();
     }

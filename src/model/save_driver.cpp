@@ -144,17 +144,19 @@ int32_t TWorkbookWriter::StoreSheets()
     return xlsOK;
 }
 
-int32_t TWorkbookWriter::Write(TCompoundFile& document) const
+// The pages of every record list go to the stream as they are, and each
+// list is empty afterwards: the stream is never held twice.
+int32_t TWorkbookWriter::Write(TCompoundFile& document)
 {
     TStorageStream* stream = document.CreateStream(FVersion.Biff5() ? u"Book" : u"Workbook");
     if (!stream)
         return xlsFailed;
 
-    int32_t result = FDataList.Write(*stream);
+    int32_t result = FDataList.TransferTo(*stream);
     if (result == xlsOK)
-        result = FDataList2.Write(*stream);
+        result = FDataList2.TransferTo(*stream);
     for (size_t k = 0; result == xlsOK && k < FSheets.size(); ++k)
-        result = FSheets[k]->Write(*stream);
+        result = FSheets[k]->TransferTo(*stream);
     if (result != xlsOK)
         return result;
 

@@ -111,11 +111,11 @@ int32_t TSheetWriter::Store(uint32_t offset)
     return result;
 }
 
-int32_t TSheetWriter::Write(TStorageStream& stream) const
+int32_t TSheetWriter::TransferTo(TStorageStream& stream)
 {
-    for (const TXLSBlobList* list :
+    for (TXLSBlobList* list :
          {&FDataPreHeader, &FDataHeader, &FDataBody, &FDataComment, &FDataFooter}) {
-        const int32_t result = list->Write(stream);
+        const int32_t result = list->TransferTo(stream);
         if (result != xlsOK)
             return result;
     }

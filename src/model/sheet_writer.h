@@ -46,7 +46,9 @@ public:
     // Builds the substream for a BOF at offset. Answers xlsOK or the first
     // failure, after which the lists are incomplete and must not be written.
     [[nodiscard]] int32_t Store(uint32_t offset);
-    [[nodiscard]] int32_t Write(TStorageStream& stream) const;
+    // Moves the substream's record pages into stream, in order; the lists
+    // are empty afterwards.
+    [[nodiscard]] int32_t TransferTo(TStorageStream& stream);
 
     // For the body writer: the body list, the cell index of its row blocks
     // and the box of the cells written.

@@ -32,8 +32,10 @@ public:
     // failure; after a failure nothing may be written.
     [[nodiscard]] int32_t Store();
     // Writes the stream ("Book" for BIFF5, "Workbook" for BIFF8), padded
-    // with zeros to whole 512-byte blocks, into the document.
-    [[nodiscard]] int32_t Write(TCompoundFile& document) const;
+    // with zeros to whole 512-byte blocks, into the document. The record
+    // pages move into the document, so this runs once and the records are
+    // gone afterwards.
+    [[nodiscard]] int32_t Write(TCompoundFile& document);
 
     // BIFF5's list of sheets for formulas (EXTERNCOUNT and EXTERNSHEET
     // records), written in the globals and in every sheet; selfPosition

@@ -33,13 +33,16 @@ Bytes Stream(uint32_t size)
     return bytes;
 }
 
-// The list holding the records of the given sizes, appended in order.
+constexpr uint32_t P = TXLSBlobList::kPageSize;
+
+// The list holding copies of the records of the given sizes, appended in
+// order.
 TXLSBlobList ListOf(const std::vector<uint32_t>& sizes)
 {
     TXLSBlobList list;
     uint32_t at = 0;
     for (const uint32_t size : sizes) {
-        list.Append(Record(at, size));
+        list.Append(*Record(at, size));
         at += size;
     }
     return list;
@@ -53,6 +56,30 @@ std::vector<uint32_t> PageLengths(const TXLSBlobList& list)
     return lengths;
 }
 
+// A BIFF record: id, declared body length, then body bytes of its own.
+std::unique_ptr<TXLSBlob> BiffRecord(uint16_t id, uint16_t declared, uint32_t body)
+{
+    auto record = std::make_unique<TXLSBlob>(4 + body);
+    record->AddWord(id);
+    record->AddWord(declared);
+    for (uint32_t i = 0; i < body; ++i)
+        record->AddByte(Pattern(i));
+    return record;
+}
+
+// A record of the given size, header included, made of whole records of
+// the longest body a header declares.
+std::unique_ptr<TXLSBlob> BiffRecordOf(uint32_t size)
+{
+    auto records = std::make_unique<TXLSBlob>(size);
+    while (size > 0) {
+        const uint32_t body = std::min<uint32_t>(size - 4, 0xFFFF);
+        records->Add(*BiffRecord(0x003C, static_cast<uint16_t>(body), body));
+        size -= 4 + body;
+    }
+    return records;
+}
+
 Bytes Written(const TXLSBlobList& list)
 {
     testing::TMemoryStream stream;
@@ -60,18 +87,18 @@ Bytes Written(const TXLSBlobList& list)
     return stream.Bytes();
 }
 
-TEST(XLSBlobList, PacksRecordsIntoFullPagesOf4048Bytes)
+TEST(XLSBlobList, AppendPacksCopiedBytesIntoFullPages)
 {
     struct Case {
         std::vector<uint32_t> records;
         std::vector<uint32_t> pages;
     };
     const Case cases[] = {
-        {{4048}, {4048}},
-        {{4000, 48}, {4048}},
-        {{4048, 1}, {4048, 1}},
-        {{3000, 5000}, {4048, 3952}},
-        {{10000}, {4048, 4048, 1904}},
+        {{P}, {P}},
+        {{P - 48, 48}, {P}},
+        {{P, 1}, {P, 1}},
+        {{3000, P + 2000}, {P, 5000}},
+        {{2 * P + 100}, {P, P, 100}},
         {{0}, {}},
         {{5, 0, 7}, {12}},
     };
@@ -85,8 +112,22 @@ TEST(XLSBlobList, PacksRecordsIntoFullPagesOf4048Bytes)
         EXPECT_EQ(list.TotalSize(), total);
         EXPECT_EQ(Written(list), Stream(total));
         for (size_t i = 0; i < list.Count(); ++i)
-            EXPECT_EQ(list.Get(i)->BuffSize(), 4048u);
+            EXPECT_EQ(list.Get(i)->BuffSize(), P);
     }
+}
+
+TEST(XLSBlobList, ALargeBufferHandedOverBecomesAPageOfItsOwn)
+{
+    TXLSBlobList list;
+    list.Append(Record(0, 10));
+    auto large = Record(10, P / 2);
+    const uint8_t* bytes = large->Buff();
+    list.Append(std::move(large));
+    EXPECT_EQ(list.Get(1)->Buff(), bytes) << "taken over, not copied";
+    ASSERT_EQ(list.AppendRecord(BiffRecordOf(P)), xlsOK);
+    list.Append(Record(20, 3)); // the pages taken over are not written into
+    EXPECT_EQ(PageLengths(list), (std::vector<uint32_t>{10, P / 2, P, 3}));
+    EXPECT_EQ(list.TotalSize(), 10 + P / 2 + P + 3);
 }
 
 TEST(XLSBlobList, AppendKeepsOrFreesTheRecordAndIgnoresNone)
@@ -100,16 +141,6 @@ TEST(XLSBlobList, AppendKeepsOrFreesTheRecordAndIgnoresNone)
     EXPECT_EQ(Written(list), Stream(5));
 }
 
-// A BIFF record: id, declared body length, then body bytes of its own.
-std::unique_ptr<TXLSBlob> BiffRecord(uint16_t id, uint16_t declared, uint32_t body)
-{
-    auto record = std::make_unique<TXLSBlob>(4 + body);
-    record->AddWord(id);
-    record->AddWord(declared);
-    for (uint32_t i = 0; i < body; ++i)
-        record->AddByte(Pattern(i));
-    return record;
-}
 
 TEST(XLSBlobList, AppendRecordRefusesARecordWhoseLengthLies)
 {
@@ -148,20 +179,18 @@ TEST(XLSBlobList, AppendRecordRefusesARecordWhoseLengthLies)
 
 TEST(XLSBlobList, AppendListCopiesEveryPageOfTheOther)
 {
-    TXLSBlobList head;
-    head.Append(Record(0, 4000));
+    TXLSBlobList head = ListOf({P - 96});
     TXLSBlobList tail;
-    tail.Append(Record(4000, 5000));
+    tail.Append(*Record(P - 96, P + 100));
     head.AppendList(tail);
-    EXPECT_EQ(PageLengths(head), (std::vector<uint32_t>{4048, 4048, 904}));
-    EXPECT_EQ(Written(head), Stream(9000));
-    EXPECT_EQ(tail.TotalSize(), 5000u) << "the other list keeps its pages";
-    EXPECT_EQ(PageLengths(tail), (std::vector<uint32_t>{4048, 952}));
+    EXPECT_EQ(PageLengths(head), (std::vector<uint32_t>{P, P, 4}));
+    EXPECT_EQ(Written(head), Stream(2 * P + 4));
+    EXPECT_EQ(tail.TotalSize(), P + 100) << "the other list keeps its pages";
+    EXPECT_EQ(PageLengths(tail), (std::vector<uint32_t>{P, 100}));
 
-    TXLSBlobList self;
-    self.Append(Record(0, 5000));
+    TXLSBlobList self = ListOf({P + 5000});
     self.AppendList(self);
-    const Bytes once = Stream(5000);
+    const Bytes once = Stream(P + 5000);
     Bytes twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(Written(self), twice);
@@ -196,12 +225,12 @@ TEST(XLSBlobList, PutAddsOrReplacesPagesAndKeepsTheTotal)
 
 TEST(XLSBlobList, WriteStopsAtTheFirstShortWrite)
 {
-    const TXLSBlobList list = ListOf({9000});
+    const TXLSBlobList list = ListOf({2 * P + 100});
     testing::TMemoryStream full;
     EXPECT_EQ(list.Write(full), xlsOK);
     EXPECT_EQ(full.WriteCalls(), 3) << "one write per page";
 
-    testing::TMemoryStream shortOfSpace(5000);
+    testing::TMemoryStream shortOfSpace(P + 5000);
     EXPECT_EQ(list.Write(shortOfSpace), xlsFailed);
     EXPECT_EQ(shortOfSpace.WriteCalls(), 2) << "nothing is written after the failed page";
 

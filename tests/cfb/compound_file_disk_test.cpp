@@ -97,6 +97,22 @@ TEST_F(CompoundFileOnDisk, WritesTheSameBytesAsMemory)
     EXPECT_EQ(Names(), std::set<std::string>{"Vandrilo.xls"});
 }
 
+// Whether the save waits for the device cannot be seen from here; what can
+// is that the file is whole and in place either way, over an old file too.
+TEST_F(CompoundFileOnDisk, WritesTheWholeFileWithOrWithoutSync)
+{
+    for (const TDurability durability : {TDurability::Synced, TDurability::Unsynced}) {
+        SCOPED_TRACE(durability == TDurability::Synced ? "synced" : "unsynced");
+        PlaceOldFile();
+        auto document = TCompoundFile::CreateOnDisk(target_, durability);
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(FillDocument(*document));
+        ASSERT_TRUE(document->Commit());
+        EXPECT_EQ(ReadFile(target_), MemoryDocument());
+        EXPECT_EQ(Names(), std::set<std::string>{"Vandrilo.xls"});
+    }
+}
+
 TEST_F(CompoundFileOnDisk, ReplacesTheTargetOnlyOnCommit)
 {
     PlaceOldFile();

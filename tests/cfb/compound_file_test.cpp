@@ -142,6 +142,34 @@ TEST(CompoundFile, ManyStreamsFormOneSortedTree)
     EXPECT_EQ(read.treeOrder, order);
 }
 
+// Buffers handed over whole, of any size and with unused room at their
+// end, make the same document as the same bytes written.
+TEST(CompoundFile, AdoptedBuffersMakeTheSameDocumentAsWrites)
+{
+    const std::vector<uint8_t> bytes = PseudoRandomBytes(300000, 9);
+    auto written = TCompoundFile::CreateInMemory();
+    ASSERT_TRUE(WriteInChunks(*written->CreateStream(u"Workbook"), bytes, 4048));
+    ASSERT_TRUE(written->Commit());
+
+    auto adopted = TCompoundFile::CreateInMemory();
+    TStorageStream* stream = adopted->CreateStream(u"Workbook");
+    size_t at = 0;
+    for (const size_t piece : {size_t{1}, size_t{65536}, size_t{700}, size_t{100000}}) {
+        std::vector<uint8_t> page(bytes.begin() + static_cast<long>(at),
+                                  bytes.begin() + static_cast<long>(at + piece));
+        page.resize(piece + 50, 0xEE); // room the stream must not take
+        ASSERT_EQ(stream->Adopt(std::move(page), static_cast<uint32_t>(piece)), piece);
+        at += piece;
+        ASSERT_EQ(stream->Write(&bytes[at], 10), 10u); // copies between the pages
+        at += 10;
+    }
+    ASSERT_TRUE(WriteInChunks(*stream, {bytes.begin() + static_cast<long>(at), bytes.end()}, 512));
+    EXPECT_EQ(stream->Position(), bytes.size());
+    ASSERT_TRUE(adopted->Commit());
+    EXPECT_EQ(adopted->Bytes(), written->Bytes());
+    EXPECT_EQ(stream->Adopt(std::vector<uint8_t>(8), 8), 0u) << "nothing after Commit";
+}
+
 TEST(CompoundFile, RefusesBadAndDuplicateNames)
 {
     auto document = TCompoundFile::CreateInMemory();
