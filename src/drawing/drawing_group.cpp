@@ -1,9 +1,9 @@
 #include "drawing/drawing_group.h"
 
-#include <vandrilo/xls_error.h>
 #include "biff/record_ids.h"
 #include "biff/record_split.h"
 #include "drawing/mso_header.h"
+#include <vandrilo/xls_error.h>
 
 #include <algorithm>
 #include <span>
@@ -103,10 +103,8 @@ private:
 } // namespace
 
 TMSODrawingGroup::TMSODrawingGroup()
-    : FOpt(std::make_unique<TMsoFbtOpt>()),
-      FDgg(std::make_unique<TMsoFbtDGG>()),
-      FPictures(std::make_unique<TMSOPictureList>()),
-      FSplitMenuColors(MakeSplitMenuColors())
+    : FOpt(std::make_unique<TMsoFbtOpt>()), FDgg(std::make_unique<TMsoFbtDGG>()),
+      FPictures(std::make_unique<TMSOPictureList>()), FSplitMenuColors(MakeSplitMenuColors())
 {
 }
 
@@ -124,8 +122,8 @@ void TMSODrawingGroup::PrepareStore()
 
 uint32_t TMSODrawingGroup::Size() const
 {
-    return TMSOHeader::HeaderSize + FDgg->Size() + FPictures->Size() + FOpt->Size()
-        + FSplitMenuColors.Size();
+    return TMSOHeader::HeaderSize + FDgg->Size() + FPictures->Size() + FOpt->Size() +
+           FSplitMenuColors.Size();
 }
 
 int32_t TMSODrawingGroup::Store(const TAddRecord& AddRecord, uint16_t BiffRecSize) const
@@ -138,7 +136,8 @@ int32_t TMSODrawingGroup::Store(const TAddRecord& AddRecord, uint16_t BiffRecSiz
     writer.StartNewBiff(rt::MsoDrawingGroup, length);
 
     TXLSBlob header(TMSOHeader::HeaderSize);
-    AddMsoHeader(header, msoContainerVersion, 0, length - TMSOHeader::HeaderSize, msofbtDggContainer);
+    AddMsoHeader(header, msoContainerVersion, 0, length - TMSOHeader::HeaderSize,
+                 msofbtDggContainer);
     writer.AddData(header.Bytes());
     writer.AddData(FDgg->GetData());
     if (const int32_t count = FPictures->Count(); count > 0) {
@@ -146,8 +145,13 @@ int32_t TMSODrawingGroup::Store(const TAddRecord& AddRecord, uint16_t BiffRecSiz
         AddMsoHeader(header, msoContainerVersion, static_cast<uint16_t>(count),
                      FPictures->Size() - TMSOHeader::HeaderSize, msofbtBstoreContainer);
         writer.AddData(header.Bytes());
-        for (int32_t i = 0; i < count; ++i)
-            writer.AddData(FPictures->Item(i)->GetData());
+        // A picture's bytes are cut into records straight from where the
+        // picture keeps them.
+        for (int32_t i = 0; i < count; ++i) {
+            const TMSOPicture& picture = *FPictures->Item(i);
+            writer.AddData(picture.GetRecordsHead());
+            writer.AddData(picture.RecordsTail());
+        }
     }
     writer.AddData(FOpt->GetData());
     writer.AddData(FSplitMenuColors.GetData());

@@ -144,7 +144,8 @@ Bytes CompletePng()
 {
     TBitmap bitmap(3, 2);
     bitmap.SetPixel(1, 1, {10, 20, 30, 255});
-    return EncodePng(bitmap);
+    const TPictureBytes png = EncodePng(bitmap);
+    return {png.Bytes().begin(), png.Bytes().end()};
 }
 
 Bytes Changed(Bytes bytes, size_t at, uint8_t value)
