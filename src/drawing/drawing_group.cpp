@@ -126,6 +126,15 @@ uint32_t TMSODrawingGroup::Size() const
            FSplitMenuColors.Size();
 }
 
+uint32_t TMSODrawingGroup::StreamSize(uint16_t BiffRecSize) const
+{
+    if (BiffRecSize == 0)
+        return 0;
+    const uint64_t length = Size();
+    const uint64_t records = std::max<uint64_t>(1, (length + BiffRecSize - 1) / BiffRecSize);
+    return static_cast<uint32_t>(length + records * BiffHeaderSize);
+}
+
 int32_t TMSODrawingGroup::Store(const TAddRecord& AddRecord, uint16_t BiffRecSize) const
 {
     if (!AddRecord || BiffRecSize == 0)

@@ -17,7 +17,6 @@ namespace vandrilo {
 // one MSODRAWINGGROUP record in the globals substream.
 class TMSODrawingGroup {
 public:
-
     TMSODrawingGroup();
     TMSODrawingGroup(const TMSODrawingGroup&) = delete;
     TMSODrawingGroup& operator=(const TMSODrawingGroup&) = delete;
@@ -48,6 +47,8 @@ public:
     // Answers 1, the first failure AddRecord answers (nothing more is
     // written then), or -1 for a limit of 0 or a missing AddRecord.
     [[nodiscard]] int32_t Store(const TAddRecord& AddRecord, uint16_t BiffRecSize) const;
+    // Bytes of the records Store hands over, their headers included.
+    uint32_t StreamSize(uint16_t BiffRecSize) const;
 
 private:
     std::unique_ptr<TMsoFbtOpt> FOpt;
