@@ -169,8 +169,14 @@ int32_t TMSOPicture::Load(TPictureBytes file)
         FPictureType = BlipType(kind);
         SetData(std::move(file));
         return xlsOK;
-    case TPictureKind::Bmp:
-        return LoadFromFileBMP(DecodeBmp(file.Bytes()));
+    case TPictureKind::Bmp: {
+        // The file's bytes are let go before the pixels are encoded: with
+        // the bitmap and the PNG they would make three copies of a large
+        // picture in memory at once.
+        const TBitmap bitmap = DecodeBmp(file.Bytes());
+        file = TPictureBytes();
+        return LoadFromFileBMP(bitmap);
+    }
     case TPictureKind::Wmf:
     case TPictureKind::Emf: {
         // Metafiles are drawn at their own size and stored as PNG; their
