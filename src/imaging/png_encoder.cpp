@@ -16,8 +16,9 @@ constexpr size_t ChunkFraming = 12; // length, type and CRC
 constexpr uint32_t HeaderDataSize = 13;
 constexpr uint8_t BitDepth = 8;
 constexpr uint8_t ColorTypeRgb = 2;
+constexpr uint8_t FilterSub = 1;
 constexpr uint8_t FilterUp = 2;
-constexpr int32_t StrategySampleRows = 32;
+constexpr int32_t EncodingSampleRows = 32;
 
 void PutBigEndian(uint8_t* at, uint32_t value)
 {
@@ -101,34 +102,24 @@ private:
     size_t FChunk = 0;
 };
 
-// Rows are filtered with Up (each byte minus the byte above it): on the
-// photographs, scans and drawings measured it compresses as well as Sub
-// or better, and it is one subtraction per byte.
-void FilterRow(const TBitmap& bitmap, int32_t y, const uint8_t* above, uint8_t* out)
-{
-    const uint8_t* row = bitmap.ScanLine(y).data();
-    *out++ = FilterUp;
-    if (bitmap.PixelFormat() == TPixelFormat::pf24bit) {
-        for (size_t i = 0; i < bitmap.RowBytes(); ++i)
-            out[i] = uint8_t(row[i] - above[i]);
-        return;
-    }
-    for (int32_t x = 0; x < bitmap.Width(); ++x, row += 4, above += 4, out += 3) {
-        out[0] = uint8_t(row[0] - above[0]);
-        out[1] = uint8_t(row[1] - above[1]);
-        out[2] = uint8_t(row[2] - above[2]);
-    }
-}
+// How a picture's rows are filtered and compressed. Photographs and scans
+// have few bytes equal to the byte above them; there the Sub filter (each
+// byte minus the same byte of the pixel to its left) and run-length matching
+// (Z_RLE) took under a quarter of the time of libpng's defaults for 4 % more
+// bytes, and half the time of zlib's full match search at level 1 for fewer.
+// Drawings (charts, rendered metafiles, screenshots) have flat areas and
+// repeat runs of pixels further away, which only the full search finds:
+// there the Up filter (each byte minus the byte above it) and that search
+// at level 1 gave output a third smaller than with Sub, and Z_RLE made it
+// two to three times larger. A sample of rows tells the two apart.
+struct TEncoding {
+    uint8_t filter;
+    int strategy;
+};
 
-// Photographs and scans have few bytes equal to the byte above them: there
-// run-length matching (Z_RLE) takes half the time of zlib's full match
-// search at level 1 for fewer bytes. Drawings (charts, rendered metafiles,
-// screenshots) repeat whole runs of pixels further away, which only the full
-// search finds (Z_RLE makes them two to three times larger) and which it
-// finds fast. A sample of rows tells the two apart.
-int ChooseStrategy(const TBitmap& bitmap)
+TEncoding ChooseEncoding(const TBitmap& bitmap)
 {
-    const int32_t step = std::max(1, bitmap.Height() / StrategySampleRows);
+    const int32_t step = std::max(1, bitmap.Height() / EncodingSampleRows);
     size_t equal = 0;
     size_t total = 0;
     for (int32_t y = step; y < bitmap.Height(); y += step) {
@@ -138,7 +129,36 @@ int ChooseStrategy(const TBitmap& bitmap)
             equal += row[i] == above[i];
         total += row.size();
     }
-    return equal * 2 >= total ? Z_DEFAULT_STRATEGY : Z_RLE;
+    if (equal * 2 >= total)
+        return {FilterUp, Z_DEFAULT_STRATEGY};
+    return {FilterSub, Z_RLE};
+}
+
+// Row y filtered: its filter type byte, then 3 bytes per pixel (alpha
+// dropped), each minus its neighbour to the left (Sub) or above (Up); a
+// neighbour outside the picture counts as 0.
+template <size_t PixelBytes>
+void FilterRow(const TBitmap& bitmap, int32_t y, uint8_t filter, uint8_t* out)
+{
+    const uint8_t* row = bitmap.ScanLine(y).data();
+    const auto width = size_t(bitmap.Width());
+    *out++ = filter;
+    if (filter == FilterSub) {
+        std::copy_n(row, 3, out);
+        for (size_t x = 1; x < width; ++x)
+            for (size_t c = 0; c < 3; ++c)
+                out[3 * x + c] = uint8_t(row[PixelBytes * x + c] - row[PixelBytes * (x - 1) + c]);
+        return;
+    }
+    if (y == 0) {
+        for (size_t x = 0; x < width; ++x)
+            std::copy_n(row + PixelBytes * x, 3, out + 3 * x);
+        return;
+    }
+    const uint8_t* above = bitmap.ScanLine(y - 1).data();
+    for (size_t x = 0; x < width; ++x)
+        for (size_t c = 0; c < 3; ++c)
+            out[3 * x + c] = uint8_t(row[PixelBytes * x + c] - above[PixelBytes * x + c]);
 }
 
 void WriteHeader(const TBitmap& bitmap, TPngWriter& writer)
@@ -155,15 +175,18 @@ void WriteHeader(const TBitmap& bitmap, TPngWriter& writer)
     writer.EndChunk(HeaderDataSize);
 }
 
-void WriteImageData(const TBitmap& bitmap, TDeflater& deflater, TPngWriter& writer)
+void WriteImageData(const TBitmap& bitmap, uint8_t filter, TDeflater& deflater, TPngWriter& writer)
 {
     writer.BeginChunk("IDAT");
     // Room is left for the chunk's CRC and the IEND chunk.
     deflater.SetOutput(writer.End(), writer.Room() - 4 - ChunkFraming);
-    const std::vector<uint8_t> top(bitmap.RowBytes(), 0); // what the top row is filtered against
+    const bool opaque = bitmap.PixelFormat() == TPixelFormat::pf24bit;
     std::vector<uint8_t> filtered(1 + size_t(bitmap.Width()) * 3);
     for (int32_t y = 0; y < bitmap.Height(); ++y) {
-        FilterRow(bitmap, y, y == 0 ? top.data() : bitmap.ScanLine(y - 1).data(), filtered.data());
+        if (opaque)
+            FilterRow<3>(bitmap, y, filter, filtered.data());
+        else
+            FilterRow<4>(bitmap, y, filter, filtered.data());
         deflater.Add(filtered, y + 1 == bitmap.Height());
     }
     writer.EndChunk(deflater.Written());
@@ -176,12 +199,13 @@ TPictureBytes EncodePng(const TBitmap& bitmap)
     if (bitmap.Empty())
         throw EXLSError("Cannot encode an empty bitmap as PNG");
 
-    TDeflater deflater(ChooseStrategy(bitmap));
+    const TEncoding encoding = ChooseEncoding(bitmap);
+    TDeflater deflater(encoding.strategy);
     const size_t filteredSize = (1 + size_t(bitmap.Width()) * 3) * size_t(bitmap.Height());
     TPngWriter writer(sizeof Signature + 3 * ChunkFraming + HeaderDataSize +
                       deflater.Bound(filteredSize));
     WriteHeader(bitmap, writer);
-    WriteImageData(bitmap, deflater, writer);
+    WriteImageData(bitmap, encoding.filter, deflater, writer);
     writer.BeginChunk("IEND");
     writer.EndChunk(0);
     return writer.Finish();
