@@ -150,8 +150,7 @@ int32_t TWorkbookWriter::WriteDrawingGroup(TStorageStream& stream) const
     if (!FVersion.Biff8())
         return xlsOK;
     const uint64_t start = stream.Position();
-    const int32_t result = FBook._DrawingGroup().Store(
-        [&](std::unique_ptr<TXLSBlob> record) { return record->Write(stream); }, FVersion.Limit);
+    const int32_t result = FBook._DrawingGroup().Write(stream, FVersion.Limit);
     if (result != xlsOK)
         return result;
     // The sheets' positions were worked out with this size.

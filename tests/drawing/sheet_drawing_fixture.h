@@ -8,6 +8,7 @@
 #include "biff/xls_blob_list.h"
 #include "drawing/drawing_group.h"
 #include "drawing/sheet_drawing.h"
+#include "support/memory_stream.h"
 #include "support/record_list.h"
 #include "support/temp_dir.h"
 
@@ -131,14 +132,11 @@ struct FakeSheet {
 // to a list.
 inline std::vector<BiffRecord> GroupRecords(const TMSODrawingGroup& group, uint16_t limit = 8224)
 {
-    TXLSBlobList list;
-    const int32_t result = group.Store(
-        [&](std::unique_ptr<TXLSBlob> record) { return list.AppendRecord(std::move(record)); },
-        limit);
-    EXPECT_EQ(result, 1);
+    testing::TMemoryStream stream;
+    EXPECT_EQ(group.Write(stream, limit), 1);
     // The save places the sheets after the group by this size.
-    EXPECT_EQ(group.StreamSize(limit), list.TotalSize());
-    return SplitBiff(list);
+    EXPECT_EQ(group.StreamSize(limit), stream.Bytes().size());
+    return SplitBiff(stream.Bytes());
 }
 
 // The workbook's half of a save: the group forgets the last save's ids,
