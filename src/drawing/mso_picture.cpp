@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <new>
 
 namespace vandrilo {
 
@@ -28,6 +29,16 @@ bool IsMetafile(TMsoBlipType kind)
     return kind == msoblipEMF || kind == msoblipWMF;
 }
 
+// A buffer for a picture file of size bytes.
+TPictureBytes NewPictureBuffer(size_t size)
+{
+    try {
+        return TPictureBytes(size);
+    } catch (const std::bad_alloc&) {
+        throw EXLSError("Out of memory for picture file");
+    }
+}
+
 // The whole content of a picture file, read with one open and one read into
 // a buffer of the file's size.
 TPictureBytes ReadPictureFile(const std::filesystem::path& fileName)
@@ -42,7 +53,7 @@ TPictureBytes ReadPictureFile(const std::filesystem::path& fileName)
         throw EXLSError("Cannot read picture file");
     if (uint64_t(length) > TMSOPicture::MaxFileSize)
         throw EXLSError("Picture file too large");
-    TPictureBytes data{size_t(length)};
+    TPictureBytes data = NewPictureBuffer(size_t(length));
     file.seekg(0);
     if (length > 0 && !file.read(reinterpret_cast<char*>(data.Buffer()), length))
         throw EXLSError("Cannot read picture file");
@@ -150,7 +161,7 @@ int32_t TMSOPicture::LoadFromMemory(std::span<const uint8_t> data)
 {
     if (data.size() > MaxFileSize)
         throw EXLSError("Picture file too large");
-    TPictureBytes file(data.size());
+    TPictureBytes file = NewPictureBuffer(data.size());
     std::copy(data.begin(), data.end(), file.Buffer());
     file.Truncate(data.size());
     return Load(std::move(file));
@@ -225,7 +236,7 @@ uint32_t TMSOPicture::Size() const
 std::unique_ptr<TXLSBlob> TMSOPicture::GetRecordsHead() const
 {
     const uint32_t size = Size();
-    auto data = std::make_unique<TXLSBlob>(size - FData.Size());
+    auto data = std::make_unique<TXLSBlob>(size - uint32_t(RecordsTail().size()));
     const std::span<const uint8_t> identifier =
         FPictureType == msoblipEMF ? std::span<const uint8_t>(FBSEWMF.EmfRgbUid) : FHash.Bytes();
 
