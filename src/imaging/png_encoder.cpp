@@ -29,9 +29,9 @@ void PutBigEndian(uint8_t* at, uint32_t value)
 // The deflate stream of one image, ended whatever happens.
 class TDeflater {
 public:
-    explicit TDeflater(int strategy)
+    TDeflater(int level, int strategy)
     {
-        if (deflateInit2(&FStream, 1, Z_DEFLATED, 15, 8, strategy) != Z_OK)
+        if (deflateInit2(&FStream, level, Z_DEFLATED, 15, 8, strategy) != Z_OK)
             throw EXLSError("PNG encoder could not be created");
     }
     ~TDeflater() { deflateEnd(&FStream); }
@@ -105,15 +105,18 @@ private:
 // How a picture's rows are filtered and compressed. Photographs and scans
 // have few bytes equal to the byte above them; there the Sub filter (each
 // byte minus the same byte of the pixel to its left) and run-length matching
-// (Z_RLE) took under a quarter of the time of libpng's defaults for 4 % more
+// (Z_RLE) took a fifth of the time of libpng's defaults for 4 % more
 // bytes, and half the time of zlib's full match search at level 1 for fewer.
 // Drawings (charts, rendered metafiles, screenshots) have flat areas and
 // repeat runs of pixels further away, which only the full search finds:
-// there the Up filter (each byte minus the byte above it) and that search
-// at level 1 gave output a third smaller than with Sub, and Z_RLE made it
-// two to three times larger. A sample of rows tells the two apart.
+// there the Up filter (each byte minus the byte above it) gave output a
+// third smaller than Sub, Z_RLE made it two to three times larger, and
+// level 4, the first with lazy matching, another third smaller than level 1
+// in 1.6 times its time, still less than half the time of libpng's
+// defaults (drawings compress fast). A sample of rows tells the two apart.
 struct TEncoding {
     uint8_t filter;
+    int level;
     int strategy;
 };
 
@@ -130,8 +133,8 @@ TEncoding ChooseEncoding(const TBitmap& bitmap)
         total += row.size();
     }
     if (equal * 2 >= total)
-        return {FilterUp, Z_DEFAULT_STRATEGY};
-    return {FilterSub, Z_RLE};
+        return {FilterUp, 4, Z_DEFAULT_STRATEGY};
+    return {FilterSub, 1, Z_RLE};
 }
 
 // Row y filtered: its filter type byte, then 3 bytes per pixel (alpha
@@ -200,7 +203,7 @@ TPictureBytes EncodePng(const TBitmap& bitmap)
         throw EXLSError("Cannot encode an empty bitmap as PNG");
 
     const TEncoding encoding = ChooseEncoding(bitmap);
-    TDeflater deflater(encoding.strategy);
+    TDeflater deflater(encoding.level, encoding.strategy);
     const size_t filteredSize = (1 + size_t(bitmap.Width()) * 3) * size_t(bitmap.Height());
     TPngWriter writer(sizeof Signature + 3 * ChunkFraming + HeaderDataSize +
                       deflater.Bound(filteredSize));
