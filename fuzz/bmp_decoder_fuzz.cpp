@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const vandrilo::TBitmap bitmap = vandrilo::DecodeBmp(std::span<const uint8_t>(data, size));
         if (!vandrilo::TBitmap::IsValidSize(bitmap.Width(), bitmap.Height(), bitmap.PixelFormat()))
             __builtin_trap();
-        if (uint64_t(bitmap.Width()) * uint64_t(bitmap.Height()) <= 64 * 64 && vandrilo::EncodePng(bitmap).empty())
+        if (uint64_t(bitmap.Width()) * uint64_t(bitmap.Height()) <= 64 * 64 && vandrilo::EncodePng(bitmap).Size() == 0)
             __builtin_trap();
     } catch (const vandrilo::EXLSError&) {
     }

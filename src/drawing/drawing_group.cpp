@@ -1,9 +1,9 @@
 #include "drawing/drawing_group.h"
 
-#include <vandrilo/xls_error.h>
 #include "biff/record_ids.h"
-#include "biff/record_split.h"
+#include "cfb/compound_file.h"
 #include "drawing/mso_header.h"
+#include <vandrilo/xls_error.h>
 
 #include <algorithm>
 #include <span>
@@ -26,43 +26,43 @@ TMsoFbtUnknown MakeSplitMenuColors()
 
 // Cuts one logical BIFF record, produced piece by piece, into a record of
 // at most BiffRecSize body bytes and as many CONTINUE records as needed,
-// without ever holding the whole logical record in memory. Each finished
-// record goes to the caller's AddRecord.
+// written straight to the stream: each record's header goes out when its
+// first byte does (the logical length is known in advance, so its length
+// is too), and the pieces are written from where their owners keep them,
+// a picture's bytes included, without being gathered in a record buffer.
 class TXLSBiffWriter {
 public:
-    TXLSBiffWriter(const TAddRecord& AddRecord, uint16_t BiffRecSize)
-        : FAddRecord(AddRecord), FBiffRecSize(BiffRecSize)
+    TXLSBiffWriter(TStorageStream& Stream, uint16_t BiffRecSize)
+        : FStream(Stream), FBiffRecSize(BiffRecSize)
     {
     }
 
     // Starts a logical record of RecLength body bytes.
     void StartNewBiff(uint16_t RecID, uint32_t RecLength)
     {
-        Flush();
         FRestLength = RecLength;
         Open(RecID);
     }
 
-    // Copies the bytes into the open record, finishing records as they fill
-    // up. Bytes beyond the announced length are an error: they would be
-    // lost.
+    // Writes the bytes into the open record, starting a CONTINUE record
+    // whenever one is full. Bytes beyond the announced length are an error:
+    // they would be lost.
     void AddData(std::span<const uint8_t> Data)
     {
         while (!Data.empty() && FResult == xlsOK) {
-            if (!FData) {
+            if (FRestRecSize == 0) {
                 if (FRestLength == 0) {
                     FResult = xlsFailed;
                     break;
                 }
                 Open(rt::Continue);
+                continue;
             }
             const auto count = static_cast<uint32_t>(std::min<size_t>(Data.size(), FRestRecSize));
-            FData->AddBytes(Data.first(count));
+            Put(Data.first(count));
             Data = Data.subspan(count);
             FRestRecSize -= count;
             FRestLength -= count;
-            if (FRestRecSize == 0)
-                Flush();
         }
     }
 
@@ -72,41 +72,42 @@ public:
             AddData(Data->Bytes());
     }
 
-    // Hands over the open record, if any; answers the result so far.
-    int32_t Flush()
-    {
-        if (FData && FResult == xlsOK) {
-            FData->SetWord(static_cast<uint16_t>(FData->DataLength() - BiffHeaderSize), 2);
-            FResult = FAddRecord(std::move(FData));
-        }
-        FData.reset();
-        return FResult;
-    }
+    // The result so far; a record left short of its announced length is a
+    // failure, as its header already went out.
+    int32_t Finish() const { return FResult == xlsOK && FRestLength != 0 ? xlsFailed : FResult; }
 
 private:
     void Open(uint16_t RecID)
     {
         FRestRecSize = std::min<uint32_t>(FRestLength, FBiffRecSize);
-        FData = std::make_unique<TXLSBlob>(BiffHeaderSize + FRestRecSize);
-        FData->AddWord(RecID);
-        FData->AddWord(static_cast<uint16_t>(FRestRecSize));
+        uint8_t header[BiffHeaderSize];
+        const auto length = static_cast<uint16_t>(FRestRecSize);
+        header[0] = static_cast<uint8_t>(RecID);
+        header[1] = static_cast<uint8_t>(RecID >> 8);
+        header[2] = static_cast<uint8_t>(length);
+        header[3] = static_cast<uint8_t>(length >> 8);
+        Put(header);
     }
 
-    const TAddRecord& FAddRecord;
+    void Put(std::span<const uint8_t> bytes)
+    {
+        const auto count = static_cast<uint32_t>(bytes.size());
+        if (FResult == xlsOK && FStream.Write(bytes.data(), count) != count)
+            FResult = xlsFailed;
+    }
+
+    TStorageStream& FStream;
     uint32_t FRestLength = 0;
     uint32_t FBiffRecSize;
     uint32_t FRestRecSize = 0;
-    std::unique_ptr<TXLSBlob> FData;
     int32_t FResult = xlsOK;
 };
 
 } // namespace
 
 TMSODrawingGroup::TMSODrawingGroup()
-    : FOpt(std::make_unique<TMsoFbtOpt>()),
-      FDgg(std::make_unique<TMsoFbtDGG>()),
-      FPictures(std::make_unique<TMSOPictureList>()),
-      FSplitMenuColors(MakeSplitMenuColors())
+    : FOpt(std::make_unique<TMsoFbtOpt>()), FDgg(std::make_unique<TMsoFbtDGG>()),
+      FPictures(std::make_unique<TMSOPictureList>()), FSplitMenuColors(MakeSplitMenuColors())
 {
 }
 
@@ -124,21 +125,31 @@ void TMSODrawingGroup::PrepareStore()
 
 uint32_t TMSODrawingGroup::Size() const
 {
-    return TMSOHeader::HeaderSize + FDgg->Size() + FPictures->Size() + FOpt->Size()
-        + FSplitMenuColors.Size();
+    return TMSOHeader::HeaderSize + FDgg->Size() + FPictures->Size() + FOpt->Size() +
+           FSplitMenuColors.Size();
 }
 
-int32_t TMSODrawingGroup::Store(const TAddRecord& AddRecord, uint16_t BiffRecSize) const
+uint32_t TMSODrawingGroup::StreamSize(uint16_t BiffRecSize) const
 {
-    if (!AddRecord || BiffRecSize == 0)
+    if (BiffRecSize == 0)
+        return 0;
+    const uint64_t length = Size();
+    const uint64_t records = std::max<uint64_t>(1, (length + BiffRecSize - 1) / BiffRecSize);
+    return static_cast<uint32_t>(length + records * BiffHeaderSize);
+}
+
+int32_t TMSODrawingGroup::Write(TStorageStream& Stream, uint16_t BiffRecSize) const
+{
+    if (BiffRecSize == 0)
         return xlsFailed;
 
     const uint32_t length = Size();
-    TXLSBiffWriter writer(AddRecord, BiffRecSize);
+    TXLSBiffWriter writer(Stream, BiffRecSize);
     writer.StartNewBiff(rt::MsoDrawingGroup, length);
 
     TXLSBlob header(TMSOHeader::HeaderSize);
-    AddMsoHeader(header, msoContainerVersion, 0, length - TMSOHeader::HeaderSize, msofbtDggContainer);
+    AddMsoHeader(header, msoContainerVersion, 0, length - TMSOHeader::HeaderSize,
+                 msofbtDggContainer);
     writer.AddData(header.Bytes());
     writer.AddData(FDgg->GetData());
     if (const int32_t count = FPictures->Count(); count > 0) {
@@ -146,12 +157,15 @@ int32_t TMSODrawingGroup::Store(const TAddRecord& AddRecord, uint16_t BiffRecSiz
         AddMsoHeader(header, msoContainerVersion, static_cast<uint16_t>(count),
                      FPictures->Size() - TMSOHeader::HeaderSize, msofbtBstoreContainer);
         writer.AddData(header.Bytes());
-        for (int32_t i = 0; i < count; ++i)
-            writer.AddData(FPictures->Item(i)->GetData());
+        for (int32_t i = 0; i < count; ++i) {
+            const TMSOPicture& picture = *FPictures->Item(i);
+            writer.AddData(picture.GetRecordsHead());
+            writer.AddData(picture.RecordsTail());
+        }
     }
     writer.AddData(FOpt->GetData());
     writer.AddData(FSplitMenuColors.GetData());
-    return writer.Flush();
+    return writer.Finish();
 }
 
 } // namespace vandrilo

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "biff/extern_sheet.h"
 #include "drawing/mso_dgg.h"
 #include "drawing/mso_opt.h"
 #include "drawing/mso_picture.h"
@@ -11,13 +10,14 @@
 
 namespace vandrilo {
 
+class TStorageStream;
+
 // The workbook-wide half of the Office Drawing data: the picture store,
 // the drawing and shape-id bookkeeping of all sheet drawings (Dgg), the
 // group's default shape properties and the split-menu colours, written as
 // one MSODRAWINGGROUP record in the globals substream.
 class TMSODrawingGroup {
 public:
-
     TMSODrawingGroup();
     TMSODrawingGroup(const TMSODrawingGroup&) = delete;
     TMSODrawingGroup& operator=(const TMSODrawingGroup&) = delete;
@@ -40,14 +40,16 @@ public:
 
     // Body bytes of the logical MSODRAWINGGROUP record.
     uint32_t Size() const;
-    // Hands the MSODRAWINGGROUP record and its CONTINUE records, each with
-    // at most BiffRecSize body bytes, to AddRecord in order; the logical
-    // record is cut at every BiffRecSize bytes whatever Office Drawing
-    // record is being written there. Each record handed over is complete
-    // and within the limit, so the caller only appends and counts it.
-    // Answers 1, the first failure AddRecord answers (nothing more is
-    // written then), or -1 for a limit of 0 or a missing AddRecord.
-    [[nodiscard]] int32_t Store(const TAddRecord& AddRecord, uint16_t BiffRecSize) const;
+    // Writes the MSODRAWINGGROUP record and its CONTINUE records, each with
+    // at most BiffRecSize body bytes, to the stream; the logical record is
+    // cut at every BiffRecSize bytes whatever Office Drawing record is being
+    // written there. The pictures' bytes go to the stream from where the
+    // pictures keep them. Answers 1, or -1 for a limit of 0 or when the
+    // stream takes fewer bytes than it is given (nothing more is written
+    // then).
+    [[nodiscard]] int32_t Write(TStorageStream& Stream, uint16_t BiffRecSize) const;
+    // Bytes Write writes, the records' headers included.
+    uint32_t StreamSize(uint16_t BiffRecSize) const;
 
 private:
     std::unique_ptr<TMsoFbtOpt> FOpt;

@@ -1,7 +1,5 @@
 #include "drawing/mso_picture.h"
 
-#include <vandrilo/bitmap.h>
-#include <vandrilo/xls_error.h>
 #include "drawing/md4.h"
 #include "drawing/mso_header.h"
 #include "imaging/bmp_decoder.h"
@@ -9,9 +7,12 @@
 #include "imaging/picture_kind.h"
 #include "imaging/picture_size.h"
 #include "imaging/png_encoder.h"
+#include <vandrilo/bitmap.h>
+#include <vandrilo/xls_error.h>
 
 #include <algorithm>
 #include <fstream>
+#include <new>
 
 namespace vandrilo {
 
@@ -28,8 +29,19 @@ bool IsMetafile(TMsoBlipType kind)
     return kind == msoblipEMF || kind == msoblipWMF;
 }
 
-// The whole content of a picture file.
-TXLSBlob ReadPictureFile(const std::filesystem::path& fileName)
+// A buffer for a picture file of size bytes.
+TPictureBytes NewPictureBuffer(size_t size)
+{
+    try {
+        return TPictureBytes(size);
+    } catch (const std::bad_alloc&) {
+        throw EXLSError("Out of memory for picture file");
+    }
+}
+
+// The whole content of a picture file, read with one open and one read into
+// a buffer of the file's size.
+TPictureBytes ReadPictureFile(const std::filesystem::path& fileName)
 {
     if (!IsRegularFile(fileName))
         throw EXLSError("Cannot open picture file");
@@ -41,25 +53,29 @@ TXLSBlob ReadPictureFile(const std::filesystem::path& fileName)
         throw EXLSError("Cannot read picture file");
     if (uint64_t(length) > TMSOPicture::MaxFileSize)
         throw EXLSError("Picture file too large");
-    TXLSBlob data{uint32_t(length)};
-    if (data.BuffSize() != uint32_t(length))
-        throw EXLSError("Out of memory for picture file");
+    TPictureBytes data = NewPictureBuffer(size_t(length));
     file.seekg(0);
-    if (length > 0 && !file.read(reinterpret_cast<char*>(data.Buff()), length))
+    if (length > 0 && !file.read(reinterpret_cast<char*>(data.Buffer()), length))
         throw EXLSError("Cannot read picture file");
-    data.SetDataSize(uint32_t(length));
+    data.Truncate(size_t(length));
     return data;
 }
 
 TMsoBlipType BlipType(TPictureKind kind)
 {
     switch (kind) {
-    case TPictureKind::Jpeg: return msoblipJPEG;
-    case TPictureKind::Png: return msoblipPNG;
-    case TPictureKind::Bmp: return msoblipDIB;
-    case TPictureKind::Wmf: return msoblipWMF;
-    case TPictureKind::Emf: return msoblipEMF;
-    default: return msoblipUNKNOWN;
+    case TPictureKind::Jpeg:
+        return msoblipJPEG;
+    case TPictureKind::Png:
+        return msoblipPNG;
+    case TPictureKind::Bmp:
+        return msoblipDIB;
+    case TPictureKind::Wmf:
+        return msoblipWMF;
+    case TPictureKind::Emf:
+        return msoblipEMF;
+    default:
+        return msoblipUNKNOWN;
     }
 }
 
@@ -68,13 +84,20 @@ TMsoBlipType BlipType(TPictureKind kind)
 uint16_t MsoBlipInstance(TMsoBlipType kind)
 {
     switch (kind) {
-    case msoblipEMF: return 0x3D4;
-    case msoblipWMF: return 0x216;
-    case msoblipPICT: return 0x542;
-    case msoblipJPEG: return 0x46A;
-    case msoblipPNG: return 0x6E0;
-    case msoblipDIB: return 0x7A8;
-    default: return 0;
+    case msoblipEMF:
+        return 0x3D4;
+    case msoblipWMF:
+        return 0x216;
+    case msoblipPICT:
+        return 0x542;
+    case msoblipJPEG:
+        return 0x46A;
+    case msoblipPNG:
+        return 0x6E0;
+    case msoblipDIB:
+        return 0x7A8;
+    default:
+        return 0;
     }
 }
 
@@ -106,8 +129,8 @@ void TXLSFBSE::SetHash(std::span<const uint8_t> value)
 
 uint32_t TXLSFBSE::Field(size_t offset) const
 {
-    return uint32_t(FFBSE[offset]) | uint32_t(FFBSE[offset + 1]) << 8 | uint32_t(FFBSE[offset + 2]) << 16
-        | uint32_t(FFBSE[offset + 3]) << 24;
+    return uint32_t(FFBSE[offset]) | uint32_t(FFBSE[offset + 1]) << 8 |
+           uint32_t(FFBSE[offset + 2]) << 16 | uint32_t(FFBSE[offset + 3]) << 24;
 }
 
 void TXLSFBSE::SetField(size_t offset, uint32_t value)
@@ -138,37 +161,46 @@ int32_t TMSOPicture::LoadFromMemory(std::span<const uint8_t> data)
 {
     if (data.size() > MaxFileSize)
         throw EXLSError("Picture file too large");
-    TXLSBlob file{uint32_t(data.size())};
-    file.AddBytes(data);
+    TPictureBytes file = NewPictureBuffer(data.size());
+    std::copy(data.begin(), data.end(), file.Buffer());
+    file.Truncate(data.size());
     return Load(std::move(file));
 }
 
-int32_t TMSOPicture::Load(TXLSBlob file)
+int32_t TMSOPicture::Load(TPictureBytes file)
 {
     const TPictureKind kind = DetectPictureKind(file.Bytes());
     switch (kind) {
     case TPictureKind::Jpeg:
     case TPictureKind::Png:
-        // A picture no reader could show is refused rather than stored.
-        if (!IsCompletePicture(kind, file.Bytes()))
+        // A picture no reader could show is refused rather than stored; the
+        // same pass over the bytes measures it.
+        if (!MeasureCompletePicture(kind, file.Bytes(), FWidth, FHeight))
             throw EXLSError("Damaged picture file");
-        GetPictureSize(file.Bytes(), FWidth, FHeight);
         FPictureType = BlipType(kind);
         SetData(std::move(file));
         return xlsOK;
-    case TPictureKind::Bmp: return LoadFromFileBMP(DecodeBmp(file.Bytes()));
+    case TPictureKind::Bmp: {
+        // The file's bytes are let go before the pixels are encoded: with
+        // the bitmap and the PNG they would make three copies of a large
+        // picture in memory at once.
+        const TBitmap bitmap = DecodeBmp(file.Bytes());
+        file = TPictureBytes();
+        return LoadFromFileBMP(bitmap);
+    }
     case TPictureKind::Wmf:
     case TPictureKind::Emf: {
         // Metafiles are drawn at their own size and stored as PNG; their
         // size in points is the one their header gives.
-        const TMetafile metafile(file.Bytes(),
-                                 kind == TPictureKind::Wmf ? TMetafileKind::WMF : TMetafileKind::EMF);
+        const TMetafile metafile(file.Bytes(), kind == TPictureKind::Wmf ? TMetafileKind::WMF
+                                                                         : TMetafileKind::EMF);
         LoadFromFileBMP(metafile.Draw());
         FBSEWMF.Width = FWidth = metafile.Header().WidthPoints();
         FBSEWMF.Height = FHeight = metafile.Header().HeightPoints();
         return xlsOK;
     }
-    default: throw EXLSError("Unsupported picture type");
+    default:
+        throw EXLSError("Unsupported picture type");
     }
 }
 
@@ -176,16 +208,14 @@ int32_t TMSOPicture::LoadFromFileBMP(const TBitmap& Bitmap)
 {
     // The encoder drops the alpha channel of a 32-bit bitmap, as the store
     // keeps bitmaps opaque at 24 bits per pixel.
-    const std::vector<uint8_t> png = EncodePng(Bitmap);
-    TXLSBlob data{uint32_t(png.size())};
-    data.AddBytes(png);
+    TPictureBytes png = EncodePng(Bitmap);
     GetBitmapSize(Bitmap, FWidth, FHeight);
     FPictureType = msoblipPNG;
-    SetData(std::move(data));
+    SetData(std::move(png));
     return xlsOK;
 }
 
-void TMSOPicture::SetData(TXLSBlob data)
+void TMSOPicture::SetData(TPictureBytes data)
 {
     FData = std::move(data);
     FRefCount = 1;
@@ -198,14 +228,15 @@ uint32_t TMSOPicture::Size() const
     if (FPictureType == msoblipERROR)
         return BSERecordSize;
     // BLIP: header, identifier, then the metafile header or one tag byte.
-    const uint32_t blipFixed = RecordHeaderSize + IdentifierSize + (IsMetafile(FPictureType) ? TBSEWMF::HeaderSize : 1);
-    return BSERecordSize + blipFixed + FData.DataLength();
+    const uint32_t blipFixed =
+        RecordHeaderSize + IdentifierSize + (IsMetafile(FPictureType) ? TBSEWMF::HeaderSize : 1);
+    return BSERecordSize + blipFixed + uint32_t(FData.Size());
 }
 
-std::unique_ptr<TXLSBlob> TMSOPicture::GetData() const
+std::unique_ptr<TXLSBlob> TMSOPicture::GetRecordsHead() const
 {
     const uint32_t size = Size();
-    auto data = std::make_unique<TXLSBlob>(size);
+    auto data = std::make_unique<TXLSBlob>(size - uint32_t(RecordsTail().size()));
     const std::span<const uint8_t> identifier =
         FPictureType == msoblipEMF ? std::span<const uint8_t>(FBSEWMF.EmfRgbUid) : FHash.Bytes();
 
@@ -225,7 +256,8 @@ std::unique_ptr<TXLSBlob> TMSOPicture::GetData() const
     if (IsMetafile(FPictureType)) {
         const TBSEWMF& wmf = FBSEWMF;
         data->AddLong(wmf.m_cb);
-        for (int16_t bound : {wmf.m_rcBounds.Left, wmf.m_rcBounds.Top, wmf.m_rcBounds.Right, wmf.m_rcBounds.Bottom})
+        for (int16_t bound :
+             {wmf.m_rcBounds.Left, wmf.m_rcBounds.Top, wmf.m_rcBounds.Right, wmf.m_rcBounds.Bottom})
             data->AddLong(uint32_t(int32_t(bound)));
         data->AddLong(uint32_t(wmf.m_ptSize.X));
         data->AddLong(uint32_t(wmf.m_ptSize.Y));
@@ -235,8 +267,12 @@ std::unique_ptr<TXLSBlob> TMSOPicture::GetData() const
     } else {
         data->AddByte(0);
     }
-    data->Add(FData);
     return data;
+}
+
+std::span<const uint8_t> TMSOPicture::RecordsTail() const
+{
+    return FPictureType == msoblipERROR ? std::span<const uint8_t>() : FData.Bytes();
 }
 
 int32_t TMSOPicture::SaveAs(const std::filesystem::path& Fname) const
@@ -264,8 +300,7 @@ std::u16string TMSOPicture::HashKey() const
 
 // ---- TMSOPictureList ----
 
-template <class Load>
-TMSOPicture* TMSOPictureList::Add(Load load)
+template <class Load> TMSOPicture* TMSOPictureList::Add(Load load)
 {
     auto picture = std::make_unique<TMSOPicture>();
     try {

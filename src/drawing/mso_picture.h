@@ -2,6 +2,7 @@
 
 #include "biff/xls_blob.h"
 #include "containers/hash.h"
+#include "imaging/picture_bytes.h"
 
 #include <array>
 #include <cstdint>
@@ -138,8 +139,13 @@ public:
 
     // Bytes of the BSE record plus the BLIP record.
     uint32_t Size() const;
-    // A new buffer holding the BSE record and then the BLIP record.
-    std::unique_ptr<TXLSBlob> GetData() const;
+    // The BSE and BLIP records are written in two parts, so that the
+    // picture's bytes go out from where they are kept instead of being copied
+    // into a record buffer first: a new buffer holding the BSE record and the
+    // BLIP record up to the picture's bytes, then those bytes (none when the
+    // picture was never loaded).
+    std::unique_ptr<TXLSBlob> GetRecordsHead() const;
+    std::span<const uint8_t> RecordsTail() const;
     // Writes the picture bytes to a new file: 1, or -1 when the file cannot
     // be created or written.
     [[nodiscard]] int32_t SaveAs(const std::filesystem::path& Fname) const;
@@ -147,7 +153,8 @@ public:
     // The digest as 32 upper-case hexadecimal digits.
     std::u16string HashKey() const;
 
-    const TXLSBlob& Data() const { return FData; }
+    // The picture's bytes as the BLIP record holds them.
+    std::span<const uint8_t> Data() const { return FData.Bytes(); }
     const TXLSBlob& Hash() const { return FHash; }
     TMsoBlipType PictureType() const { return FPictureType; }
     void SetPictureType(TMsoBlipType value) { FPictureType = value; }
@@ -163,11 +170,11 @@ public:
 
 private:
     // Loads the content of a picture file by its kind.
-    int32_t Load(TXLSBlob file);
+    int32_t Load(TPictureBytes file);
     // Takes new picture bytes: reference count 1 and their digest.
-    void SetData(TXLSBlob data);
+    void SetData(TPictureBytes data);
 
-    TXLSBlob FData;
+    TPictureBytes FData;
     TMsoBlipType FPictureType = msoblipERROR;
     uint32_t FRefCount = 0;
     TXLSBlob FHash;
@@ -210,8 +217,7 @@ public:
     void Clear();
 
 private:
-    template <class Load>
-    TMSOPicture* Add(Load load);
+    template <class Load> TMSOPicture* Add(Load load);
 
     std::vector<std::unique_ptr<TMSOPicture>> FList;
     int32_t FCurBlipID = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <zlib.h>
 
@@ -25,6 +26,16 @@ public:
     virtual bool Read(uint8_t* buffer, size_t count) = 0;
     // Moves count bytes forward; false when fewer are left.
     virtual bool Skip(uint64_t count) = 0;
+    // Moves just past the next byte equal to value; false when none is left.
+    virtual bool SkipPast(uint8_t value)
+    {
+        uint8_t byte;
+        do {
+            if (!ReadByte(byte))
+                return false;
+        } while (byte != value);
+        return true;
+    }
 
     bool ReadByte(uint8_t& value) { return Read(&value, 1); }
 };
@@ -50,6 +61,17 @@ public:
         return true;
     }
 
+    bool SkipPast(uint8_t value) override
+    {
+        const auto* rest = FData.data() + FPosition;
+        const auto* found =
+            static_cast<const uint8_t*>(std::memchr(rest, value, FData.size() - FPosition));
+        if (!found)
+            return false;
+        FPosition += size_t(found - rest) + 1;
+        return true;
+    }
+
 private:
     std::span<const uint8_t> FData;
     size_t FPosition = 0;
@@ -59,7 +81,8 @@ class TFileSource final : public TByteSource {
 public:
     explicit TFileSource(const std::filesystem::path& fileName)
     {
-        if (!IsRegularFile(fileName)) return;
+        if (!IsRegularFile(fileName))
+            return;
         FStream.open(fileName, std::ios::binary);
         if (FStream.seekg(0, std::ios::end))
             FRemaining = uint64_t(std::max<std::streamoff>(0, FStream.tellg()));
@@ -161,8 +184,12 @@ public:
             if (!FSource.Read(bytes, 2) || (length = BigEndian(bytes, 2)) < 2)
                 return false;
             if (IsFrameHeader(code)) {
-                if (!ReadFrameSize(length, size))
+                // The first frame header gives the picture's size.
+                TPixelSize frameSize;
+                if (!ReadFrameSize(length, frameSize))
                     return false;
+                if (!frame)
+                    size = frameSize;
                 if (!untilEnd)
                     return true;
                 if (!FSource.Skip(length - 7))
@@ -203,12 +230,9 @@ private:
 
     bool SkipEntropyData(uint8_t& code)
     {
-        uint8_t byte;
         for (;;) {
-            if (!FSource.ReadByte(byte))
+            if (!FSource.SkipPast(0xFF))
                 return false;
-            if (byte != 0xFF)
-                continue;
             do {
                 if (!FSource.ReadByte(code))
                     return false;
@@ -265,6 +289,20 @@ bool ReadBmpSize(TByteSource& source, TPixelSize& size)
     return true;
 }
 
+// The size in points of a picture measured in pixels. A side of 0 pixels (a
+// JPEG whose height follows later in the file) would hide the picture: it
+// counts as not measured, and both sides are then the default size.
+bool SetPointSize(const TPixelSize& size, double& width, double& height)
+{
+    if (size.width > 0 && size.height > 0) {
+        width = size.width * PointsPerPixel;
+        height = size.height * PointsPerPixel;
+        return true;
+    }
+    width = height = xlsDefaultPictureSize;
+    return false;
+}
+
 // Measures a picture of the given kind; source is null when the file could
 // not be opened.
 int32_t Measure(TPictureKind kind, TByteSource* source, double& width, double& height)
@@ -278,17 +316,12 @@ int32_t Measure(TPictureKind kind, TByteSource* source, double& width, double& h
     else if (source && kind == TPictureKind::Bmp)
         read = ReadBmpSize(*source, size);
 
-    // A side of 0 pixels (a JPEG whose height follows later in the file)
-    // would hide the picture: it counts as not measured.
-    if (read && size.width > 0 && size.height > 0) {
-        width = size.width * PointsPerPixel;
-        height = size.height * PointsPerPixel;
+    if (SetPointSize(read ? size : TPixelSize{}, width, height))
         return xlsOK;
-    }
-    width = height = xlsDefaultPictureSize;
     if (kind == TPictureKind::Gif)
         return xlsOK;
-    return kind == TPictureKind::Wmf || kind == TPictureKind::Emf ? xlsPictureIsMetafile : xlsFailed;
+    return kind == TPictureKind::Wmf || kind == TPictureKind::Emf ? xlsPictureIsMetafile
+                                                                  : xlsFailed;
 }
 
 // PNG: the signature, an IHDR chunk of 13 bytes whose CRC (over type and
@@ -300,8 +333,8 @@ bool IsCompletePng(std::span<const uint8_t> data)
     constexpr size_t SignatureSize = 8;
     constexpr size_t ChunkFraming = 12; // length, type and CRC
     constexpr size_t HeaderChunkEnd = SignatureSize + ChunkFraming + 13;
-    if (data.size() < HeaderChunkEnd || BigEndian(data.data() + 8, 4) != 13
-        || !std::equal(data.begin() + 12, data.begin() + 16, "IHDR"))
+    if (data.size() < HeaderChunkEnd || BigEndian(data.data() + 8, 4) != 13 ||
+        !std::equal(data.begin() + 12, data.begin() + 16, "IHDR"))
         return false;
     const uLong crc = crc32(0, data.data() + 12, 17);
     if (crc != BigEndian(data.data() + 29, 4))
@@ -310,7 +343,8 @@ bool IsCompletePng(std::span<const uint8_t> data)
         const uint32_t length = BigEndian(data.data() + at, 4);
         if (length > data.size() - at - ChunkFraming)
             return false;
-        if (std::equal(data.begin() + std::ptrdiff_t(at + 4), data.begin() + std::ptrdiff_t(at + 8), "IEND"))
+        if (std::equal(data.begin() + std::ptrdiff_t(at + 4), data.begin() + std::ptrdiff_t(at + 8),
+                       "IEND"))
             return true;
         at += ChunkFraming + length;
     }
@@ -353,14 +387,29 @@ int32_t GetPictureSize(std::span<const uint8_t> data, double& width, double& hei
 
 bool IsCompletePicture(TPictureKind kind, std::span<const uint8_t> data)
 {
-    if (kind == TPictureKind::Png)
-        return DetectPictureKind(data) == kind && IsCompletePng(data);
-    if (kind == TPictureKind::Jpeg) {
+    double width;
+    double height;
+    return MeasureCompletePicture(kind, data, width, height);
+}
+
+bool MeasureCompletePicture(TPictureKind kind, std::span<const uint8_t> data, double& width,
+                            double& height)
+{
+    TPixelSize size;
+    bool complete = false;
+    if (kind == TPictureKind::Png) {
         TMemorySource source(data);
-        TPixelSize size;
-        return TJpegScanner(source).Scan(true, size);
+        complete =
+            DetectPictureKind(data) == kind && IsCompletePng(data) && ReadPngSize(source, size);
+    } else if (kind == TPictureKind::Jpeg) {
+        TMemorySource source(data);
+        complete = TJpegScanner(source).Scan(true, size);
+    } else {
+        GetPictureSize(data, width, height);
+        return DetectPictureKind(data) == kind;
     }
-    return DetectPictureKind(data) == kind;
+    SetPointSize(size, width, height);
+    return complete;
 }
 
 int32_t GetBitmapSize(const TBitmap& bitmap, double& width, double& height)

@@ -50,6 +50,12 @@ int32_t GetPictureSize(std::span<const uint8_t> data, double& width, double& hei
 // need their signature: their decoders check the rest when they are loaded.
 bool IsCompletePicture(TPictureKind kind, std::span<const uint8_t> data);
 
+// IsCompletePicture and GetPictureSize in one pass over the data: a JPEG is
+// scanned once to its end, its first frame header giving the size. The sizes
+// are set whatever the answer, 100 points when they cannot be read.
+bool MeasureCompletePicture(TPictureKind kind, std::span<const uint8_t> data, double& width,
+                            double& height);
+
 // The size in points of a bitmap: 1, or -1 and 100 x 100 points for an empty
 // bitmap.
 int32_t GetBitmapSize(const TBitmap& bitmap, double& width, double& height);

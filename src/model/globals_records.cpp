@@ -1,13 +1,9 @@
 // The workbook-globals substream: BOF, the workbook settings, the
 // formatting tables, the palette, the shared strings and the BOUNDSHEET
-// records in the first list; the external references, names, drawing group
-// and EOF in the second.
+// records in the first list; the external references and names in the
+// second; the drawing group, written straight to the stream; EOF.
 #include "model/workbook_writer.h"
 
-#include <vandrilo/workbook.h>
-#include <vandrilo/worksheet.h>
-#include <vandrilo/worksheets.h>
-#include <vandrilo/xls_error.h>
 #include "base/code_page.h"
 #include "base/wide_string.h"
 #include "biff/biff_record.h"
@@ -19,6 +15,10 @@
 #include "drawing/drawing_group.h"
 #include "formats/format_list.h"
 #include "model/sheet_writer.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
+#include <vandrilo/xls_error.h>
 
 namespace vandrilo {
 
@@ -139,15 +139,9 @@ int32_t TWorkbookWriter::StoreLinks()
             });
         });
         chain.Then([&] { return StoreNames(FDataList2); });
-        chain.Then([&] {
-            return FBook._DrawingGroup().Store(
-                [&](std::unique_ptr<TXLSBlob> record) {
-                    return AddRecord(FDataList2, std::move(record), FVersion.Limit);
-                },
-                FVersion.Limit);
-        });
+        FDrawingGroupSize = FBook._DrawingGroup().StreamSize(FVersion.Limit);
     }
-    chain.Add(NewRecord(rt::Eof, 0));
+    chain.Then([&] { return AddRecord(FDataEnd, NewRecord(rt::Eof, 0), FVersion.Limit); });
     return chain.Result();
 }
 

@@ -4,10 +4,6 @@
 // writes the stream in one sequential pass.
 #include "model/workbook_writer.h"
 
-#include <vandrilo/workbook.h>
-#include <vandrilo/worksheet.h>
-#include <vandrilo/worksheets.h>
-#include <vandrilo/xls_error.h>
 #include "biff/extern_sheet.h"
 #include "biff/string_table.h"
 #include "cfb/compound_file.h"
@@ -15,6 +11,10 @@
 #include "drawing/sheet_drawing.h"
 #include "formats/format_list.h"
 #include "model/sheet_writer.h"
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
+#include <vandrilo/xls_error.h>
 
 #include <filesystem>
 #include <ostream>
@@ -134,7 +134,8 @@ void TWorkbookWriter::PrepareTables()
 // globals (BOUNDSHEET included) and the sheets before it.
 int32_t TWorkbookWriter::StoreSheets()
 {
-    uint32_t position = BoundSheetsSize() + FDataList.TotalSize() + FDataList2.TotalSize();
+    uint32_t position = BoundSheetsSize() + FDataList.TotalSize() + FDataList2.TotalSize() +
+                        FDrawingGroupSize + FDataEnd.TotalSize();
     for (const auto& sheet : FSheets) {
         const int32_t result = sheet->Store(position);
         if (result != xlsOK)
@@ -142,6 +143,18 @@ int32_t TWorkbookWriter::StoreSheets()
         position += sheet->DataSize();
     }
     return xlsOK;
+}
+
+int32_t TWorkbookWriter::WriteDrawingGroup(TStorageStream& stream) const
+{
+    if (!FVersion.Biff8())
+        return xlsOK;
+    const uint64_t start = stream.Position();
+    const int32_t result = FBook._DrawingGroup().Write(stream, FVersion.Limit);
+    if (result != xlsOK)
+        return result;
+    // The sheets' positions were worked out with this size.
+    return stream.Position() - start == FDrawingGroupSize ? xlsOK : xlsFailed;
 }
 
 // The pages of every record list go to the stream as they are, and each
@@ -155,6 +168,10 @@ int32_t TWorkbookWriter::Write(TCompoundFile& document)
     int32_t result = FDataList.TransferTo(*stream);
     if (result == xlsOK)
         result = FDataList2.TransferTo(*stream);
+    if (result == xlsOK)
+        result = WriteDrawingGroup(*stream);
+    if (result == xlsOK)
+        result = FDataEnd.TransferTo(*stream);
     for (size_t k = 0; result == xlsOK && k < FSheets.size(); ++k)
         result = FSheets[k]->TransferTo(*stream);
     if (result != xlsOK)

@@ -10,6 +10,7 @@
 namespace vandrilo {
 
 class TCompoundFile;
+class TStorageStream;
 class TXLSWorkbook;
 class TSheetWriter;
 
@@ -55,12 +56,17 @@ private:
     [[nodiscard]] int32_t StoreSheets();
     [[nodiscard]] int32_t StoreBoundSheets();
     uint32_t BoundSheetsSize() const;
+    [[nodiscard]] int32_t WriteDrawingGroup(TStorageStream& stream) const;
 
     TXLSWorkbook& FBook;
     const TSaveVersion FVersion;
-    // The globals: BOF through BOUNDSHEET, then external references
-    // through EOF.
-    TXLSBlobList FDataList, FDataList2;
+    // The globals: BOF through BOUNDSHEET, then external references and
+    // names, then the drawing group (BIFF8), then EOF. The drawing group is
+    // not built into a list: WriteDrawingGroup hands its records, pictures
+    // and all, to the stream one by one, so that the pictures' bytes are
+    // never held twice in memory; its size is known beforehand.
+    TXLSBlobList FDataList, FDataList2, FDataEnd;
+    uint32_t FDrawingGroupSize = 0;
     std::vector<std::unique_ptr<TSheetWriter>> FSheets;
 };
 

@@ -200,7 +200,29 @@ TEST(DrawingGroup, ClearDiscardsPicturesAndRestartsNumbering)
     EXPECT_EQ(frame->PictureId(), 1u);
 }
 
-TEST(DrawingGroup, StoreReportsFailuresAndStopsWriting)
+// Takes the first capacity bytes, then refuses every write and counts
+// the writes it refused.
+class TFullStream : public TStorageStream {
+public:
+    explicit TFullStream(uint32_t capacity) : FCapacity(capacity) {}
+
+    uint32_t Write(const void*, uint32_t count) override
+    {
+        const uint32_t taken = std::min(count, FCapacity - FPosition);
+        FPosition += taken;
+        FRefused += taken < count;
+        return taken;
+    }
+    uint64_t Position() const override { return FPosition; }
+    int Refused() const { return FRefused; }
+
+private:
+    uint32_t FCapacity;
+    uint32_t FPosition = 0;
+    int FRefused = 0;
+};
+
+TEST(DrawingGroup, WriteReportsFailuresAndStopsWriting)
 {
     TempDir dir;
     TMSODrawingGroup group;
@@ -209,15 +231,19 @@ TEST(DrawingGroup, StoreReportsFailuresAndStopsWriting)
     drawing->AddPicture(dir.Write("big.jpg", Jpeg(8, 8, 20000)));
     PrepareSave(group, {drawing.get()});
 
-    int calls = 0;
-    const TAddRecord failing = [&](std::unique_ptr<TXLSBlob>) { return ++calls == 1 ? 1 : -1; };
-    EXPECT_EQ(group.Store(failing, 8224), -1);
-    EXPECT_EQ(calls, 2); // the third record is never produced
+    // The stream fills up in the first record, at the second record's
+    // header and inside the picture's bytes of the third record.
+    for (const uint32_t capacity : {100u, 8228u, 2 * 8228u + 500}) {
+        SCOPED_TRACE(capacity);
+        TFullStream stream(capacity);
+        EXPECT_EQ(group.Write(stream, 8224), -1);
+        EXPECT_EQ(stream.Position(), capacity);
+        EXPECT_EQ(stream.Refused(), 1); // nothing more is written after the short write
+    }
 
-    calls = 0;
-    EXPECT_EQ(group.Store(failing, 0), -1);
-    EXPECT_EQ(group.Store(TAddRecord(), 8224), -1);
-    EXPECT_EQ(calls, 0);
+    TFullStream stream(100000);
+    EXPECT_EQ(group.Write(stream, 0), -1);
+    EXPECT_EQ(stream.Position(), 0u);
 }
 
 } // namespace

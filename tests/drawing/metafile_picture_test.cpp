@@ -65,9 +65,9 @@ TEST_F(MetafilePictureTest, MetafileIsStoredAsPngOfItsOwnSize)
         EXPECT_EQ(picture.BSEWMF().Height, 54.0);
         EXPECT_EQ(picture.RefCount(), 1u);
         // Stored like any PNG: BSE 44, BLIP header, identifier, tag byte.
-        EXPECT_EQ(picture.Size(), 44 + 25 + picture.Data().DataLength());
+        EXPECT_EQ(picture.Size(), 44 + 25 + picture.Data().size());
 
-        const TDecodedPng png = DecodePng(picture.Data().Bytes());
+        const TDecodedPng png = DecodePng(picture.Data());
         ASSERT_EQ(png.width, 96u);
         ASSERT_EQ(png.height, 72u);
         EXPECT_EQ(png.At(10, 20), Red);

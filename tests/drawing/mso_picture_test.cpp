@@ -22,12 +22,15 @@ namespace {
 using testing::Bytes;
 using testing::LeN;
 using testing::PutLe;
+using testing::ToBytes;
 
 Bytes Written(const TMSOPicture& picture)
 {
-    const auto data = picture.GetData();
-    EXPECT_EQ(data->DataLength(), picture.Size());
-    return {data->Bytes().begin(), data->Bytes().end()};
+    const auto head = picture.GetRecordsHead();
+    Bytes written(head->Bytes().begin(), head->Bytes().end());
+    written.insert(written.end(), picture.RecordsTail().begin(), picture.RecordsTail().end());
+    EXPECT_EQ(written.size(), picture.Size());
+    return written;
 }
 
 class MsoPictureTest : public ::testing::Test {
@@ -153,7 +156,7 @@ TEST_F(MsoPictureTest, BmpFileAndBitmapAreStoredAsTheSamePng)
 TEST_F(MsoPictureTest, UnsupportedAndDamagedPicturesAreNotStored)
 {
     const Bytes jpeg = FakeJpeg(30, 3);
-    const Bytes png = EncodePng(TBitmap(2, 2));
+    const Bytes png = ToBytes(EncodePng(TBitmap(2, 2)).Bytes());
     const char* const unsupported = "Unsupported picture type";
     const char* const damaged = "Damaged picture file";
     const struct {
@@ -202,7 +205,7 @@ TEST_F(MsoPictureTest, UnsupportedAndDamagedPicturesAreNotStored)
 TEST_F(MsoPictureTest, MisnamedPicturesAreStoredAsWhatTheyAre)
 {
     const Bytes jpeg = drawing_test::Jpeg(640, 480, 40);
-    const Bytes png = EncodePng(TBitmap(8, 4));
+    const Bytes png = ToBytes(EncodePng(TBitmap(8, 4)).Bytes());
     const Bytes bmp = testing::MakeBmp({.width = 2, .height = 1, .pixels = {1, 2, 3, 4, 5, 6, 0, 0}});
     const Bytes wmf = metafile_test::TWmfBuilder().Build(0, 0, 1440, 720, 1440);
     const struct {
@@ -222,7 +225,7 @@ TEST_F(MsoPictureTest, MisnamedPicturesAreStoredAsWhatTheyAre)
         TMSOPicture picture;
         ASSERT_EQ(picture.LoadFromFile(Write(c.name, c.content)), 1);
         EXPECT_EQ(picture.PictureType(), c.stored);
-        EXPECT_EQ(Bytes(picture.Data().Bytes().begin(), picture.Data().Bytes().end()) == c.content, c.asIs);
+        EXPECT_EQ(ToBytes(picture.Data()) == c.content, c.asIs);
         EXPECT_EQ(picture.Width(), c.width);
         EXPECT_EQ(picture.Height(), c.height);
     }

@@ -8,6 +8,7 @@
 #include "biff/xls_blob_list.h"
 #include "drawing/drawing_group.h"
 #include "drawing/sheet_drawing.h"
+#include "support/memory_stream.h"
 #include "support/record_list.h"
 #include "support/temp_dir.h"
 
@@ -46,9 +47,29 @@ inline void PutMsoHeader(Bytes& out, uint8_t ver, uint16_t inst, uint16_t fbt, u
 // depend on seed, so that files of equal size can differ.
 inline Bytes Jpeg(uint16_t width, uint16_t height, size_t size, uint8_t seed = 0)
 {
-    Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08,
-                  uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8), uint8_t(width),
-                  0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xD9};
+    Bytes jpeg = {0xFF,
+                  0xD8,
+                  0xFF,
+                  0xC0,
+                  0x00,
+                  0x11,
+                  0x08,
+                  uint8_t(height >> 8),
+                  uint8_t(height),
+                  uint8_t(width >> 8),
+                  uint8_t(width),
+                  0x03,
+                  0x01,
+                  0x22,
+                  0x00,
+                  0x02,
+                  0x11,
+                  0x01,
+                  0x03,
+                  0x11,
+                  0x01,
+                  0xFF,
+                  0xD9};
     for (size_t i = 0; jpeg.size() < size; ++i)
         jpeg.push_back(uint8_t(i * 31 + seed));
     return jpeg;
@@ -96,8 +117,8 @@ struct FakeSheet {
                 row = SelRow;
                 col = SelCol;
             },
-            [this](uint16_t row1, uint16_t row1Offs, uint16_t col1, uint16_t col1Offs, double height,
-                   double width, uint16_t& row2, uint16_t& row2Offs, uint16_t& col2,
+            [this](uint16_t row1, uint16_t row1Offs, uint16_t col1, uint16_t col1Offs,
+                   double height, double width, uint16_t& row2, uint16_t& row2Offs, uint16_t& col2,
                    uint16_t& col2Offs) {
                 Questions.push_back({row1, row1Offs, col1, col1Offs, height, width});
                 Walk(col1, col1Offs, width, ColumnWidth, 1024, col2, col2Offs);
@@ -111,11 +132,11 @@ struct FakeSheet {
 // to a list.
 inline std::vector<BiffRecord> GroupRecords(const TMSODrawingGroup& group, uint16_t limit = 8224)
 {
-    TXLSBlobList list;
-    const int32_t result = group.Store(
-        [&](std::unique_ptr<TXLSBlob> record) { return list.AppendRecord(std::move(record)); }, limit);
-    EXPECT_EQ(result, 1);
-    return SplitBiff(list);
+    testing::TMemoryStream stream;
+    EXPECT_EQ(group.Write(stream, limit), 1);
+    // The save places the sheets after the group by this size.
+    EXPECT_EQ(group.StreamSize(limit), stream.Bytes().size());
+    return SplitBiff(stream.Bytes());
 }
 
 // The workbook's half of a save: the group forgets the last save's ids,

@@ -6,11 +6,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vandrilo::testing {
 
 using Bytes = std::vector<uint8_t>;
+
+// A copy of bytes held elsewhere (a picture's buffer, a record's body).
+inline Bytes ToBytes(std::span<const uint8_t> bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
 
 // The width-byte (1 to 4) little-endian number at offset.
 inline uint32_t LeN(const Bytes& bytes, size_t offset, int width)
