@@ -54,11 +54,14 @@ TXLSCellRef& TXLSCellHeap::GetOrCreateValue(int32_t row, int32_t col)
     auto& block = D[static_cast<size_t>(row >> 8)];
     if (!block)
         block = std::make_unique<Block>();
+    TXLSCellRow& cells = (*block)[static_cast<size_t>(row & 0xFF)];
+    cells.Reserve(FRowLengthHint);
     bool made = false;
-    TXLSCellRef& cell = (*block)[static_cast<size_t>(row & 0xFF)].FindOrMake(
-        static_cast<uint16_t>(row), static_cast<uint8_t>(col), made);
+    TXLSCellRef& cell =
+        cells.FindOrMake(static_cast<uint16_t>(row), static_cast<uint8_t>(col), made);
     if (!made)
         return cell;
+    FRowLengthHint = static_cast<uint16_t>(cells.Count());
 
     const int32_t xf = DefaultXFIndex(row, col);
     cell.SetXFIndex(xf);

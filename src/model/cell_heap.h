@@ -100,6 +100,9 @@ private:
 
     std::array<std::unique_ptr<Block>, 256> D;
     std::vector<TXLSMergeArea> FMergeAreas;
+    // Cells of the row that last received one: the room a new row starts
+    // with, since rows tend to be alike.
+    uint16_t FRowLengthHint = 0;
     TXLSCellContext FContext;
     int32_t FMinRow = -1, FMaxRow = -1, FRowCount = 0;
     int32_t FMinCol = -1, FMaxCol = -1, FColCount = 0;

@@ -55,10 +55,20 @@ void TXLSCellRow::Erase(TXLSCellRef& cell)
     --FCount;
 }
 
+void TXLSCellRow::Reserve(uint16_t count)
+{
+    if (FCapacity == 0 && count > 0)
+        Resize(std::min<uint16_t>(count, kColumnsPerRow));
+}
+
 void TXLSCellRow::Grow()
 {
-    const auto capacity = static_cast<uint16_t>(
-        std::min<int32_t>(FCapacity + std::max(2, FCapacity / 4), kColumnsPerRow));
+    Resize(static_cast<uint16_t>(
+        std::min<int32_t>(FCapacity + std::max(2, FCapacity / 4), kColumnsPerRow)));
+}
+
+void TXLSCellRow::Resize(uint16_t capacity)
+{
     void* cells = std::realloc(FCells, capacity * sizeof(TXLSCellRef));
     if (!cells)
         throw std::bad_alloc();

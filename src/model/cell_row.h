@@ -35,11 +35,16 @@ public:
     TXLSCellRef& FindOrMake(uint16_t row, uint8_t col, bool& made);
     // Removes the cell, which must be one of this row's.
     void Erase(TXLSCellRef& cell);
+    // Gives a row without cells room for count of them at once, so a row
+    // filled like the one before it is allocated once. Ignored once the
+    // row has room.
+    void Reserve(uint16_t count);
 
 private:
     // The place of the first cell at or right of col.
     TXLSCellRef* LowerBound(int32_t col) const;
     void Grow();
+    void Resize(uint16_t capacity);
 
     TXLSCellRef* FCells = nullptr;
     uint16_t FCount = 0;
