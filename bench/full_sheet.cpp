@@ -11,7 +11,7 @@
 // record holds.
 //
 // Exit status: 0 saved, 2 usage, 1 any failure.
-#include <vandrilo/vandrilo.h>
+#include "workloads.h"
 
 #include <cstdio>
 #include <exception>
@@ -23,7 +23,7 @@ namespace {
 
 using namespace vandrilo;
 
-constexpr int32_t kRows = 65536;
+using bench::kRows;
 constexpr int32_t kColumns = 256;
 
 void FillNumbers(IXLSWorksheet& sheet, bool doubles)
@@ -51,14 +51,9 @@ int main(int argc, char* argv[])
     try {
         auto book = std::make_shared<TXLSWorkbook>();
         FillNumbers(*book->WorkSheets().Add(), pattern == "doubles");
-        const int32_t result = book->SaveAs(std::string_view(argv[2]));
-        if (result != xlsOK) {
-            std::fprintf(stderr, "could not save %s (result %d)\n", argv[2], result);
-            return 1;
-        }
+        return bench::SaveWorkbook(*book, argv[2]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
-    return 0;
 }

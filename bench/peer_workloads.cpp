@@ -66,14 +66,9 @@ int main(int argc, char* argv[])
         auto book = std::make_shared<TXLSWorkbook>();
         if (!Fill(*book, argv[1], argv[3]))
             return 3;
-        const int32_t result = book->SaveAs(std::string_view(argv[2]));
-        if (result != xlsOK) {
-            std::fprintf(stderr, "could not save %s (result %d)\n", argv[2], result);
-            return 1;
-        }
+        return SaveWorkbook(*book, argv[2]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
-    return 0;
 }

@@ -45,4 +45,15 @@ inline void WriteTexts(IXLSWorksheet& sheet, bool distinct)
     }
 }
 
+// Saves the workbook to path; the program's exit status: 0 when saved, 1
+// (with the result code on standard error) when not.
+inline int SaveWorkbook(TXLSWorkbook& book, const char* path)
+{
+    const int32_t result = book.SaveAs(std::string_view(path));
+    if (result == xlsOK)
+        return 0;
+    std::fprintf(stderr, "could not save %s (result %d)\n", path, result);
+    return 1;
+}
+
 } // namespace vandrilo::bench

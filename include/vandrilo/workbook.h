@@ -144,6 +144,15 @@ public:
     int32_t DefaultFileFormat() const { return FDefaultFileFormat; }
     /// Taken as given; SaveAs refuses a code other than 1 and 2.
     void SetDefaultFileFormat(int32_t value) { FDefaultFileFormat = value; }
+    /// Whether a save to a file waits until the file and its folder entry
+    /// have reached the disk before it reports success (true, the default):
+    /// a saved file then survives a crash or power loss right after the
+    /// save. Batch jobs that write many files and can write them again may
+    /// turn it off to save that wait (some milliseconds per file); the file
+    /// is just as complete for every reader either way.
+    bool DurableSave() const { return FDurableSave; }
+    /// Turns the wait of DurableSave on or off.
+    void SetDurableSave(bool value) { FDurableSave = value; }
     /// The 0-based position of the first sheet tab shown (default 0).
     int32_t FirstSheet() const { return FFirstSheet; }
     /// Sets the 0-based first tab shown, taken as given (see
@@ -193,6 +202,7 @@ private:
     std::unique_ptr<TXLSCustomNames> FNames;
     std::unique_ptr<TXLSStringTable> FSST;
     int32_t FDefaultFileFormat = xlExcel97;
+    bool FDurableSave = true;
     int32_t FFileFormat = 0;
     std::unique_ptr<TlxExternSheetSheet> FExtern;
     /// Outlives the sheets: their drawings unregister from it when freed.

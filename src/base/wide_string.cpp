@@ -145,6 +145,13 @@ bool IsUnreadableUnit(std::u16string_view text, size_t i)
 
 bool IsReadableText(std::u16string_view text)
 {
+    // Nearly every text holds neither a NUL nor a surrogate: one quick pass
+    // looks for either before the pairs are checked.
+    bool suspect = false;
+    for (const char16_t unit : text)
+        suspect |= unit == 0 || (unit & 0xF800) == 0xD800;
+    if (!suspect)
+        return true;
     for (size_t i = 0; i < text.size(); ++i)
         if (IsUnreadableUnit(text, i))
             return false;

@@ -55,12 +55,6 @@ void TXLSCellRow::Erase(TXLSCellRef& cell)
     --FCount;
 }
 
-void TXLSCellRow::Reserve(uint16_t count)
-{
-    if (FCapacity == 0 && count > 0)
-        Resize(std::min<uint16_t>(count, kColumnsPerRow));
-}
-
 void TXLSCellRow::Grow()
 {
     Resize(static_cast<uint16_t>(

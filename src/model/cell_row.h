@@ -38,7 +38,11 @@ public:
     // Gives a row without cells room for count of them at once, so a row
     // filled like the one before it is allocated once. Ignored once the
     // row has room.
-    void Reserve(uint16_t count);
+    void Reserve(uint16_t count)
+    {
+        if (FCapacity == 0 && count > 0)
+            Resize(count);
+    }
 
 private:
     // The place of the first cell at or right of col.

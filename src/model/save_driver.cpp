@@ -66,7 +66,9 @@ int32_t TXLSWorkbook::InternalSaveAs(std::u16string_view fileName, std::ostream*
         if (!document)
             return xlsMemoryNotCreated;
     } else {
-        document = TCompoundFile::CreateOnDisk(std::filesystem::path(std::u16string(fileName)));
+        document = TCompoundFile::CreateOnDisk(
+            std::filesystem::path(std::u16string(fileName)),
+            FDurableSave ? TDurability::Synced : TDurability::Unsynced);
         if (!document)
             return xlsFileNotCreated;
         FFileName = fileName;

@@ -155,6 +155,22 @@ TEST(WorkbookSave, SaveToFileAndResave)
     EXPECT_EQ(onDisk, SaveInMemory(*book).file);
 }
 
+// Without the wait for the disk a save writes, and replaces, the same file.
+TEST(WorkbookSave, SavesWithoutWaitingForTheDiskWriteTheSameFile)
+{
+    const testing::TempDir dir;
+    const auto path = dir.Path() / "Book.xls";
+    auto book = RoadWorkbook();
+    EXPECT_TRUE(book->DurableSave()) << "waiting is the default";
+    book->SetDurableSave(false);
+    for (int save = 0; save < 2; ++save) {
+        ASSERT_EQ(book->SaveAs(path.string()), 1) << save;
+        std::ifstream in(path, std::ios::binary);
+        const Bytes onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(onDisk, SaveInMemory(*book).file) << save;
+    }
+}
+
 TEST(WorkbookSave, Biff5Differences)
 {
     auto book = RoadWorkbook();

@@ -11,7 +11,7 @@ using namespace vandrilo;
 namespace {
 
 // A 16 x 8 picture drawn in memory: the library stores it as PNG, so the
-// link needs libpng and zlib.
+// link needs zlib.
 TBitmap Stripes()
 {
     TBitmap bitmap(16, 8);
