@@ -208,6 +208,8 @@ private:
     /// Stores the date given as days since 1970-01-01, with its time of day
     /// as the fraction.
     void SetDateTime(double daysSinceEpoch);
+    /// Stores a text in every cell, as SetValue does a Variant holding it.
+    void SetText(std::u16string_view text);
     void SetBounds(int32_t row1, int32_t row2, int32_t col1, int32_t col2);
     /// Widens the bounds until no merged area is cut by an edge.
     void WidenOverMergedAreas();

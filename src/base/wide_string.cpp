@@ -42,13 +42,20 @@ void AppendUtf8(std::string& out, char32_t cp)
 
 std::u16string Utf8ToWide(std::string_view text)
 {
+    std::u16string out;
+    Utf8ToWide(text, out);
+    return out;
+}
+
+void Utf8ToWide(std::string_view text, std::u16string& out)
+{
     // Most texts are ASCII, or begin so: that run is widened in one go.
     size_t i = 0;
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
         ++i;
-    std::u16string out(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i));
+    out.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i));
     if (i == text.size())
-        return out;
+        return;
     out.reserve(text.size());
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -86,7 +93,6 @@ std::u16string Utf8ToWide(std::string_view text)
         AppendUtf16(out, cp);
         i = j;
     }
-    return out;
 }
 
 std::string WideToUtf8(std::u16string_view text)

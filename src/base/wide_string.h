@@ -10,6 +10,9 @@ namespace vandrilo {
 // where callers naturally hold UTF-8. Invalid UTF-8 bytes become U+FFFD;
 // unpaired surrogates become U+FFFD on the way out.
 std::u16string Utf8ToWide(std::string_view text);
+// The same into out, which keeps its capacity: converting many texts through
+// one string allocates only when a text is longer than any before it.
+void Utf8ToWide(std::string_view text, std::u16string& out);
 std::string WideToUtf8(std::u16string_view text);
 
 // Text in Windows-1252 (ToCodePage with the default code page);

@@ -38,6 +38,8 @@ void TXLSCellRef::ReleaseValue(const TXLSCellContext& context)
 
 void TXLSCellRef::SetValue(const TXLSCellContext& context, const Variant& value)
 {
+    if (value.kind() == Variant::Kind::String)
+        return SetText(context, value.StringView());
     if (!IsMergeTopLeft())
         return;
     ReleaseValue(context);
@@ -59,28 +61,33 @@ void TXLSCellRef::SetValue(const TXLSCellContext& context, const Variant& value)
     case Variant::Kind::Boolean:
         SetKind(xlBoolean, std::bit_cast<uint64_t>(value.AsBoolean() ? 1.0 : 0.0));
         break;
-    case Variant::Kind::String: {
-        std::u16string_view text = value.StringView();
-        if (text.empty()) {
-            SetKind(xlEmpty, 0);
-            break;
-        }
-        if (!context.SST)
-            break; // nowhere to keep the text
-        // A text beginning with "=" is a formula. There is no formula engine
-        // to compile it, and a formula that does not compile is kept as
-        // text, "=" included.
-        const bool wraps = text.front() != u'=' && text.find(u'\n') != std::u16string_view::npos;
-        if (text.front() == u'\'')
-            text.remove_prefix(1);
-        SetKind(xlString, static_cast<uint32_t>(context.SST->Add(text)));
-        if (wraps && context.SetWrapText)
-            context.SetWrapText(*this);
-        break;
-    }
+    case Variant::Kind::String:
+        break; // stored above
     case Variant::Kind::Array:
         break; // not a cell value: a number, date or Boolean stays as it was
     }
+}
+
+void TXLSCellRef::SetText(const TXLSCellContext& context, std::u16string_view text)
+{
+    if (!IsMergeTopLeft())
+        return;
+    ReleaseValue(context);
+    if (text.empty()) {
+        SetKind(xlEmpty, 0);
+        return;
+    }
+    if (!context.SST)
+        return; // nowhere to keep the text
+    // A text beginning with "=" is a formula. There is no formula engine to
+    // compile it, and a formula that does not compile is kept as text, "="
+    // included.
+    const bool wraps = text.front() != u'=' && text.find(u'\n') != std::u16string_view::npos;
+    if (text.front() == u'\'')
+        text.remove_prefix(1);
+    SetKind(xlString, static_cast<uint32_t>(context.SST->Add(text)));
+    if (wraps && context.SetWrapText)
+        context.SetWrapText(*this);
 }
 
 void TXLSCellRef::SetNumber(TXLSValueType type, double value)

@@ -101,6 +101,8 @@ public:
     // formula engine to compile it. A cell inside a merged area other than
     // its top-left ignores the value.
     void SetValue(const TXLSCellContext& context, const Variant& value);
+    // Stores a text as SetValue does a Variant holding it.
+    void SetText(const TXLSCellContext& context, std::u16string_view text);
     // Null for an empty cell and for a merged cell other than the top-left;
     // otherwise the stored text, number, date (as the Variant counts it),
     // Boolean or error.

@@ -207,27 +207,40 @@ void GiveDateFormat(IXLSWorksheet& sheet, const TXLSCellRef& cell)
 
 } // namespace
 
+// Makes every cell of the range and hands it to store with its place in
+// the range, then marks the workbook changed. Storing a text may turn on
+// the cell's wrapping and a date gives the cell a date format: both change
+// that cell's format only and make no other cell of the row, so the
+// reference store gets stays valid.
+template <class Store> void StoreInEachCell(const TXLSRange& range, Store&& store)
+{
+    IXLSWorksheet& sheet = range._WorkSheet();
+    TXLSCellHeap& cells = sheet._Cells();
+    for (int32_t r = range.FirstRow(); r <= range.LastRow(); ++r)
+        for (int32_t c = range.FirstCol(); c <= range.LastCol(); ++c)
+            store(sheet, cells.GetOrCreateValue(r, c), r - range.FirstRow(), c - range.FirstCol());
+    sheet.Workbook()->Changed();
+}
+
 void TXLSRange::SetValue(const Variant& value)
 {
     if (value.IsArray() && value.DimCount() > 2) return;
-    IXLSWorksheet& sheet = _WorkSheet();
-    TXLSCellHeap& cells = sheet._Cells();
-    for (int32_t r = FFirstRow; r <= FLastRow; ++r) {
-        for (int32_t c = FFirstCol; c <= FLastCol; ++c) {
-            // Storing a text may turn on the cell's wrapping and a date gives
-            // the cell a date format: both change this cell's format only and
-            // make no other cell of the row, so the reference stays valid.
-            TXLSCellRef& cell = cells.GetOrCreateValue(r, c);
-            if (value.IsArray()) {
-                cell.SetValue(cells.Context(), ArrayElement(value, r - FFirstRow, c - FFirstCol));
-            } else {
-                cell.SetValue(cells.Context(), value);
-            }
-            if (cell.ValueType() == xlDateTime)
-                GiveDateFormat(sheet, cell);
-        }
-    }
-    sheet.Workbook()->Changed();
+    StoreInEachCell(*this, [&](IXLSWorksheet& sheet, TXLSCellRef& cell, int32_t i, int32_t j) {
+        const TXLSCellContext& context = sheet._Cells().Context();
+        if (value.IsArray())
+            cell.SetValue(context, ArrayElement(value, i, j));
+        else
+            cell.SetValue(context, value);
+        if (cell.ValueType() == xlDateTime)
+            GiveDateFormat(sheet, cell);
+    });
+}
+
+void TXLSRange::SetText(std::u16string_view text)
+{
+    StoreInEachCell(*this, [&](IXLSWorksheet& sheet, TXLSCellRef& cell, int32_t, int32_t) {
+        cell.SetText(sheet._Cells().Context(), text);
+    });
 }
 
 Variant TXLSRange::Value() const

@@ -33,7 +33,11 @@ void TXLSRange::SetValue(bool value)
 
 void TXLSRange::SetValue(std::string_view utf8Text)
 {
-    SetValue(Variant::Utf8(utf8Text));
+    // One string per thread takes every converted text, so writing texts
+    // allocates only for a text longer than any before it.
+    thread_local std::u16string text;
+    Utf8ToWide(utf8Text, text);
+    SetText(text);
 }
 
 void TXLSRange::SetValue(const char* utf8Text)
@@ -43,7 +47,7 @@ void TXLSRange::SetValue(const char* utf8Text)
 
 void TXLSRange::SetValue(std::u16string_view text)
 {
-    SetValue(Variant::String(std::u16string(text)));
+    SetText(text);
 }
 
 void TXLSRange::SetValue(const char16_t* text)
