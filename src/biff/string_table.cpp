@@ -89,13 +89,16 @@ void TSSTWriter::CloseRecord()
 
 void TSSTWriter::WritePiece(std::u16string_view piece, bool start, size_t fullCount)
 {
-    P += static_cast<uint32_t>(2 * piece.size() + 1);
+    // Written in one step: strings are many and short.
+    const auto size = static_cast<uint32_t>((start ? 3 : 1) + 2 * piece.size());
+    P += size;
+    uint8_t* out = FRecord->AddSpace(size);
     if (start) {
-        FRecord->AddWord(static_cast<uint16_t>(fullCount));
-        P += 2;
+        *out++ = static_cast<uint8_t>(fullCount);
+        *out++ = static_cast<uint8_t>(fullCount >> 8);
     }
-    FRecord->AddByte(kUncompressedUtf16);
-    FRecord->AddWideString(piece);
+    *out++ = kUncompressedUtf16;
+    PutUtf16Le(out, piece);
 }
 
 void TSSTWriter::WriteString(std::u16string_view text, uint32_t k)

@@ -155,6 +155,13 @@ void TXLSBlob::AddBytes(std::span<const uint8_t> value)
     FLength += count;
 }
 
+uint8_t* TXLSBlob::AddSpace(uint32_t count)
+{
+    uint8_t* out = Room(FLength, count);
+    FLength += count;
+    return out;
+}
+
 void TXLSBlob::Add(const TXLSBlob& other)
 {
     AddBytes(other.Bytes());
@@ -192,11 +199,7 @@ void TXLSBlob::SetWideString(std::u16string_view value, uint32_t position)
 {
     if (value.size() > std::numeric_limits<uint32_t>::max() / 2)
         throw EXLSError("Record buffer larger than 4 GB");
-    uint8_t* out = Room(position, static_cast<uint32_t>(2 * value.size()));
-    for (const char16_t unit : value) {
-        *out++ = static_cast<uint8_t>(unit);
-        *out++ = static_cast<uint8_t>(unit >> 8);
-    }
+    PutUtf16Le(Room(position, static_cast<uint32_t>(2 * value.size())), value);
 }
 
 bool TXLSBlob::CopyData(const TXLSBlob& source, uint32_t index, uint32_t count)

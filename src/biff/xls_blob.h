@@ -60,6 +60,9 @@ public:
     void AddBytes(std::span<const uint8_t> value);
     // Appends the other buffer's used bytes.
     void Add(const TXLSBlob& other);
+    // Appends count bytes for the caller to fill and answers where they
+    // begin; the pointer is good until the buffer next grows.
+    uint8_t* AddSpace(uint32_t count);
 
     // Stores at position without moving DataLength; grows when needed.
     void SetByte(uint8_t value, uint32_t position);
@@ -134,6 +137,17 @@ private:
     uint32_t FLength = 0;
     bool FReverse = false;
 };
+
+// Writes the text's code units at out, least significant byte first, and
+// answers the place after them.
+inline uint8_t* PutUtf16Le(uint8_t* out, std::u16string_view text)
+{
+    for (const char16_t unit : text) {
+        *out++ = static_cast<uint8_t>(unit);
+        *out++ = static_cast<uint8_t>(unit >> 8);
+    }
+    return out;
+}
 
 // Whether the used bytes are one or more BIFF records back to back, each
 // 4-byte header (id, body length) followed by exactly the body it declares.
