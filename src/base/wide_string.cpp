@@ -2,6 +2,8 @@
 
 #include "base/code_page.h"
 
+#include <algorithm>
+
 namespace vandrilo {
 
 namespace {
@@ -53,7 +55,9 @@ void Utf8ToWide(std::string_view text, std::u16string& out)
     size_t i = 0;
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
         ++i;
-    out.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i));
+    // Copied by hand: assigning a range of chars builds a temporary string.
+    out.resize(i);
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i), out.begin());
     if (i == text.size())
         return;
     out.reserve(text.size());
