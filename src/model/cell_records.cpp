@@ -306,9 +306,19 @@ private:
         CloseBlankRun();
     }
 
+    // The checks stay small enough to inline: most cells close no run.
     void CloseNumberRun()
     {
-        if (FNumbers.empty()) return;
+        if (!FNumbers.empty()) WriteNumberRun();
+    }
+
+    void CloseBlankRun()
+    {
+        if (!FBlanks.empty()) WriteBlankRun();
+    }
+
+    void WriteNumberRun()
+    {
         const auto count = static_cast<int32_t>(FNumbers.size());
         const int32_t row = FNumberRow, first = FNumberFirstCol;
         if (count == 1) {
@@ -332,9 +342,8 @@ private:
         FNumbers.clear();
     }
 
-    void CloseBlankRun()
+    void WriteBlankRun()
     {
-        if (FBlanks.empty()) return;
         const auto count = static_cast<int32_t>(FBlanks.size());
         const int32_t row = FBlankRow, first = FBlankFirstCol;
         if (count == 1) {
