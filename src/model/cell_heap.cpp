@@ -101,8 +101,7 @@ std::vector<TXLSMergeArea>::const_iterator TXLSCellHeap::AreaAtOrAfter(int32_t r
 
 void TXLSCellHeap::Merge(const TXLSMergeArea& area)
 {
-    const int32_t lastRow = area.Row + static_cast<int32_t>(area.RowCount) - 1;
-    const int32_t lastCol = area.Col + area.ColCount - 1;
+    const int32_t lastRow = area.LastRow(), lastCol = area.LastCol();
     for (int32_t r = area.Row; r <= lastRow; ++r)
         for (int32_t c = area.Col; c <= lastCol; ++c)
             DissolveMergeArea(r, c);
@@ -140,9 +139,8 @@ void TXLSCellHeap::DissolveMergeArea(int32_t row, int32_t col)
         return;
     const TXLSMergeArea area = *found;
     FMergeAreas.erase(FMergeAreas.begin() + (found - FMergeAreas.data()));
-    const auto lastRow =
-        static_cast<int32_t>(std::min<int64_t>(int64_t{area.Row} + area.RowCount - 1, kMaxRow));
-    const int32_t lastCol = std::min(area.Col + area.ColCount - 1, kMaxCol);
+    const int32_t lastRow = std::min(area.LastRow(), kMaxRow);
+    const int32_t lastCol = std::min(area.LastCol(), kMaxCol);
     for (int32_t r = area.Row; r <= lastRow; ++r) {
         const TXLSCellRow* cells = FindRow(r);
         if (!cells)

@@ -16,6 +16,9 @@ struct TXLSMergeArea {
     int32_t Col = 0;
     uint32_t RowCount = 0;
     uint16_t ColCount = 0;
+
+    int32_t LastRow() const { return Row + static_cast<int32_t>(RowCount) - 1; }
+    int32_t LastCol() const { return Col + ColCount - 1; }
 };
 
 // The cells of one sheet: 256 blocks of 256 rows, each row its cells by

@@ -269,8 +269,7 @@ private:
     {
         const int32_t row = area.Row, col = area.Col;
         WriteValue(row, col, topLeft);
-        const int32_t lastRow = row + static_cast<int32_t>(area.RowCount) - 1;
-        const int32_t lastCol = col + area.ColCount - 1;
+        const int32_t lastRow = area.LastRow(), lastCol = area.LastCol();
         for (int32_t r = row; r <= lastRow; ++r) {
             for (int32_t c = col; c <= lastCol; ++c) {
                 if (r == row && c == col) continue;

@@ -205,28 +205,29 @@ void GiveDateFormat(IXLSWorksheet& sheet, const TXLSCellRef& cell)
     sheet._SetXF(cell.Row(), cell.Col(), result);
 }
 
-} // namespace
-
-// Makes every cell of the range and hands it to store with its place in
-// the range, then marks the workbook changed. Storing a text may turn on
-// the cell's wrapping and a date gives the cell a date format: both change
-// that cell's format only and make no other cell of the row, so the
-// reference store gets stays valid.
+// Makes every cell of the range and hands it to store with the cells'
+// context and its place in the range, then marks the workbook changed.
+// Storing a text may turn on the cell's wrapping and a date gives the cell
+// a date format: both change that cell's format only and make no other cell
+// of the row, so the reference store gets stays valid.
 template <class Store> void StoreInEachCell(const TXLSRange& range, Store&& store)
 {
     IXLSWorksheet& sheet = range._WorkSheet();
     TXLSCellHeap& cells = sheet._Cells();
     for (int32_t r = range.FirstRow(); r <= range.LastRow(); ++r)
         for (int32_t c = range.FirstCol(); c <= range.LastCol(); ++c)
-            store(sheet, cells.GetOrCreateValue(r, c), r - range.FirstRow(), c - range.FirstCol());
+            store(sheet, cells.Context(), cells.GetOrCreateValue(r, c), r - range.FirstRow(),
+                  c - range.FirstCol());
     sheet.Workbook()->Changed();
 }
+
+} // namespace
 
 void TXLSRange::SetValue(const Variant& value)
 {
     if (value.IsArray() && value.DimCount() > 2) return;
-    StoreInEachCell(*this, [&](IXLSWorksheet& sheet, TXLSCellRef& cell, int32_t i, int32_t j) {
-        const TXLSCellContext& context = sheet._Cells().Context();
+    StoreInEachCell(*this, [&](IXLSWorksheet& sheet, const TXLSCellContext& context,
+                               TXLSCellRef& cell, int32_t i, int32_t j) {
         if (value.IsArray())
             cell.SetValue(context, ArrayElement(value, i, j));
         else
@@ -238,9 +239,8 @@ void TXLSRange::SetValue(const Variant& value)
 
 void TXLSRange::SetText(std::u16string_view text)
 {
-    StoreInEachCell(*this, [&](IXLSWorksheet& sheet, TXLSCellRef& cell, int32_t, int32_t) {
-        cell.SetText(sheet._Cells().Context(), text);
-    });
+    StoreInEachCell(*this, [&](IXLSWorksheet&, const TXLSCellContext& context, TXLSCellRef& cell,
+                               int32_t, int32_t) { cell.SetText(context, text); });
 }
 
 Variant TXLSRange::Value() const
@@ -331,8 +331,7 @@ IXLSRangeRef TXLSRange::MergeArea()
     IXLSWorksheet& sheet = _WorkSheet();
     const TXLSMergeArea* area = sheet._Cells().MergeArea(FFirstRow, FFirstCol);
     if (!area) return Create(&sheet, FFirstRow, FFirstRow, FFirstCol, FFirstCol);
-    return Create(&sheet, area->Row, area->Row + static_cast<int32_t>(area->RowCount) - 1, area->Col,
-                  area->Col + area->ColCount - 1);
+    return Create(&sheet, area->Row, area->LastRow(), area->Col, area->LastCol());
 }
 
 void TXLSRange::WidenOverMergedAreas()
@@ -346,8 +345,7 @@ void TXLSRange::WidenOverMergedAreas()
             const TXLSMergeArea* area = cells.MergeArea(r, c);
             if (!area) return;
             const int32_t top = area->Row, left = area->Col;
-            const int32_t bottom = top + static_cast<int32_t>(area->RowCount) - 1;
-            const int32_t right = left + area->ColCount - 1;
+            const int32_t bottom = area->LastRow(), right = area->LastCol();
             if (top < FFirstRow) FFirstRow = static_cast<uint16_t>(top), moved = true;
             if (left < FFirstCol) FFirstCol = static_cast<uint8_t>(left), moved = true;
             if (bottom > FLastRow) FLastRow = static_cast<uint16_t>(std::min(bottom, kMaxRow)), moved = true;
