@@ -13,7 +13,6 @@ namespace {
 using TSignature = std::span<const uint8_t>;
 
 constexpr std::array<uint8_t, 3> JpegSignature{0xFF, 0xD8, 0xFF};
-constexpr std::array<uint8_t, 8> PngSignature{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr std::array<uint8_t, 2> BmpSignature{'B', 'M'};
 constexpr std::array<uint8_t, 4> PlaceableWmfKey{0xD7, 0xCD, 0xC6, 0x9A};
 constexpr std::array<uint8_t, 4> GifSignature{'G', 'I', 'F', '8'};

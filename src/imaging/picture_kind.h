@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,13 @@ enum class TPictureKind { Unknown, Jpeg, Png, Bmp, Wmf, Emf, Gif, Icon };
 
 // Bytes the signatures need: an EMF names itself at offset 40.
 inline constexpr size_t PictureSignatureSize = 44;
+
+// The fixed parts of a PNG file, for the code that checks PNG files and
+// the code that writes them: the signature, the framing of every chunk
+// (length, type and CRC) and the size of the IHDR chunk's data.
+inline constexpr std::array<uint8_t, 8> PngSignature{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+inline constexpr size_t PngChunkFraming = 12;
+inline constexpr uint32_t PngHeaderDataSize = 13;
 
 // The kind from the file's first bytes (more are ignored):
 //   JPEG            FF D8 FF

@@ -330,23 +330,21 @@ int32_t Measure(TPictureKind kind, TByteSource* source, double& width, double& h
 // shows the picture checks the rest.
 bool IsCompletePng(std::span<const uint8_t> data)
 {
-    constexpr size_t SignatureSize = 8;
-    constexpr size_t ChunkFraming = 12; // length, type and CRC
-    constexpr size_t HeaderChunkEnd = SignatureSize + ChunkFraming + 13;
-    if (data.size() < HeaderChunkEnd || BigEndian(data.data() + 8, 4) != 13 ||
+    constexpr size_t HeaderChunkEnd = PngSignature.size() + PngChunkFraming + PngHeaderDataSize;
+    if (data.size() < HeaderChunkEnd || BigEndian(data.data() + 8, 4) != PngHeaderDataSize ||
         !std::equal(data.begin() + 12, data.begin() + 16, "IHDR"))
         return false;
     const uLong crc = crc32(0, data.data() + 12, 17);
     if (crc != BigEndian(data.data() + 29, 4))
         return false;
-    for (size_t at = HeaderChunkEnd; data.size() - at >= ChunkFraming;) {
+    for (size_t at = HeaderChunkEnd; data.size() - at >= PngChunkFraming;) {
         const uint32_t length = BigEndian(data.data() + at, 4);
-        if (length > data.size() - at - ChunkFraming)
+        if (length > data.size() - at - PngChunkFraming)
             return false;
         if (std::equal(data.begin() + std::ptrdiff_t(at + 4), data.begin() + std::ptrdiff_t(at + 8),
                        "IEND"))
             return true;
-        at += ChunkFraming + length;
+        at += PngChunkFraming + length;
     }
     return false;
 }
@@ -387,6 +385,10 @@ int32_t GetPictureSize(std::span<const uint8_t> data, double& width, double& hei
 
 bool IsCompletePicture(TPictureKind kind, std::span<const uint8_t> data)
 {
+    // Only JPEG and PNG are checked for completeness; any other kind is
+    // complete when it is the kind asked for, with no need to measure it.
+    if (kind != TPictureKind::Jpeg && kind != TPictureKind::Png)
+        return DetectPictureKind(data) == kind;
     double width;
     double height;
     return MeasureCompletePicture(kind, data, width, height);
@@ -405,8 +407,10 @@ bool MeasureCompletePicture(TPictureKind kind, std::span<const uint8_t> data, do
         TMemorySource source(data);
         complete = TJpegScanner(source).Scan(true, size);
     } else {
-        GetPictureSize(data, width, height);
-        return DetectPictureKind(data) == kind;
+        const TPictureKind found = DetectPictureKind(data);
+        TMemorySource source(data);
+        Measure(found, &source, width, height);
+        return found == kind;
     }
     SetPointSize(size, width, height);
     return complete;

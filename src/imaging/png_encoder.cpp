@@ -1,5 +1,7 @@
 #include "imaging/png_encoder.h"
 
+#include "imaging/picture_kind.h"
+
 #include <vandrilo/xls_error.h>
 
 #include <algorithm>
@@ -11,9 +13,6 @@ namespace vandrilo {
 
 namespace {
 
-constexpr uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr size_t ChunkFraming = 12; // length, type and CRC
-constexpr uint32_t HeaderDataSize = 13;
 constexpr uint8_t BitDepth = 8;
 constexpr uint8_t ColorTypeRgb = 2;
 constexpr uint8_t FilterSub = 1;
@@ -166,7 +165,7 @@ void FilterRow(const TBitmap& bitmap, int32_t y, uint8_t filter, uint8_t* out)
 
 void WriteHeader(const TBitmap& bitmap, TPngWriter& writer)
 {
-    writer.Append(Signature);
+    writer.Append(PngSignature);
     writer.BeginChunk("IHDR");
     uint8_t* data = writer.End();
     PutBigEndian(data, uint32_t(bitmap.Width()));
@@ -175,14 +174,14 @@ void WriteHeader(const TBitmap& bitmap, TPngWriter& writer)
     // interlace, all 0.
     const uint8_t rest[] = {BitDepth, ColorTypeRgb, 0, 0, 0};
     std::memcpy(data + 8, rest, sizeof rest);
-    writer.EndChunk(HeaderDataSize);
+    writer.EndChunk(PngHeaderDataSize);
 }
 
 void WriteImageData(const TBitmap& bitmap, uint8_t filter, TDeflater& deflater, TPngWriter& writer)
 {
     writer.BeginChunk("IDAT");
     // Room is left for the chunk's CRC and the IEND chunk.
-    deflater.SetOutput(writer.End(), writer.Room() - 4 - ChunkFraming);
+    deflater.SetOutput(writer.End(), writer.Room() - 4 - PngChunkFraming);
     const bool opaque = bitmap.PixelFormat() == TPixelFormat::pf24bit;
     std::vector<uint8_t> filtered(1 + size_t(bitmap.Width()) * 3);
     for (int32_t y = 0; y < bitmap.Height(); ++y) {
@@ -205,7 +204,7 @@ TPictureBytes EncodePng(const TBitmap& bitmap)
     const TEncoding encoding = ChooseEncoding(bitmap);
     TDeflater deflater(encoding.level, encoding.strategy);
     const size_t filteredSize = (1 + size_t(bitmap.Width()) * 3) * size_t(bitmap.Height());
-    TPngWriter writer(sizeof Signature + 3 * ChunkFraming + HeaderDataSize +
+    TPngWriter writer(PngSignature.size() + 3 * PngChunkFraming + PngHeaderDataSize +
                       deflater.Bound(filteredSize));
     WriteHeader(bitmap, writer);
     WriteImageData(bitmap, encoding.filter, deflater, writer);
