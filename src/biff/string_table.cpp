@@ -284,6 +284,8 @@ int32_t TXLSStringTable::Add(std::u16string_view text)
     Link(hash, index);
     ++FUniqueCount;
     ++FTotalCount;
+    // Only once the new text is stored: text may be a view into this table.
+    CompactWhenWasteful();
     return index;
 }
 
@@ -304,7 +306,6 @@ void TXLSStringTable::Remove(int32_t index)
         --FSCount;
     else
         FEArray.push_back(index);
-    CompactWhenWasteful();
 }
 
 void TXLSStringTable::CompactWhenWasteful()
@@ -323,10 +324,8 @@ void TXLSStringTable::CompactWhenWasteful()
 
 int32_t TXLSStringTable::Replace(int32_t oldIndex, std::u16string_view value)
 {
-    // The text may be a view into this table, which Remove can compact.
-    const std::u16string text(value);
     Remove(oldIndex);
-    return Add(text);
+    return Add(value);
 }
 
 void TXLSStringTable::ReplaceIndex(int32_t oldIndex, int32_t newIndex)

@@ -41,9 +41,7 @@ bool TXLSBlobList::AdoptPage(std::unique_ptr<TXLSBlob>& buffer)
 {
     if (buffer->DataLength() < kPageSize / 2)
         return false;
-    FTotalSize += buffer->DataLength();
-    FPages.push_back(std::move(buffer));
-    FRoom = 0;
+    Put(FPages.size(), std::move(buffer));
     return true;
 }
 
