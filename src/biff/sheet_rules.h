@@ -31,6 +31,13 @@ struct TRuleArea {
     bool operator==(const TRuleArea&) const = default;
 };
 
+// The area of 0-based bounds, ordered and on the sheet.
+inline TRuleArea RuleArea(int32_t row1, int32_t row2, int32_t col1, int32_t col2)
+{
+    return {static_cast<uint16_t>(row1), static_cast<uint16_t>(row2), static_cast<uint8_t>(col1),
+            static_cast<uint8_t>(col2)};
+}
+
 // The parts of areas left when a rectangle is cut out of them (up to four
 // pieces per area: above, below, left and right of the cut).
 std::vector<TRuleArea> CutArea(const std::vector<TRuleArea>& areas, const TRuleArea& cut);

@@ -25,12 +25,6 @@ namespace {
 constexpr int32_t kPaletteOffset = 7;
 constexpr int32_t kColors = 56;
 
-TRuleArea AreaOf(int32_t row1, int32_t row2, int32_t col1, int32_t col2)
-{
-    return {static_cast<uint16_t>(row1), static_cast<uint16_t>(row2), static_cast<uint8_t>(col1),
-            static_cast<uint8_t>(col2)};
-}
-
 std::optional<uint8_t> PaletteIndex(int32_t colorIndex)
 {
     if (colorIndex < 1 || colorIndex > kColors)
@@ -88,7 +82,7 @@ TXLSFormatCondition TXLSFormatConditions::Add(int32_t type, int32_t op,
     if ((!value && type != xlExpression) || (value && (op < xlBetween || op > xlLessEqual)))
         throw EXLSError("Invalid format condition type or operator");
     auto& formats = FSheet._Rules().Conditions;
-    const TRuleArea area = AreaOf(FRow1, FRow2, FCol1, FCol2);
+    const TRuleArea area = RuleArea(FRow1, FRow2, FCol1, FCol2);
     auto same = std::ranges::find_if(formats, [&](const TConditionalFormat& f) {
         return f.Areas.size() == 1 && f.Areas.front() == area;
     });
@@ -137,7 +131,7 @@ TXLSFormatCondition TXLSFormatConditions::Item(int32_t index) const
 
 void TXLSFormatConditions::Delete()
 {
-    CutFromFormats(FSheet._Rules().Conditions, AreaOf(FRow1, FRow2, FCol1, FCol2));
+    CutFromFormats(FSheet._Rules().Conditions, RuleArea(FRow1, FRow2, FCol1, FCol2));
     FSheet.Workbook()->Changed();
 }
 
@@ -149,7 +143,8 @@ int32_t TXLSFormatConditions::AddRange(const TXLSRange& more)
         return -1;
     TConditionalFormat format = std::move(formats[at]);
     formats.erase(formats.begin() + static_cast<std::ptrdiff_t>(at));
-    const TRuleArea area = AreaOf(more.FirstRow(), more.LastRow(), more.FirstCol(), more.LastCol());
+    const TRuleArea area =
+        RuleArea(more.FirstRow(), more.LastRow(), more.FirstCol(), more.LastCol());
     CutFromFormats(formats, area);
     format.Areas.push_back(area);
     formats.push_back(std::move(format));

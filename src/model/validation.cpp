@@ -25,12 +25,6 @@ bool TakesTwo(int32_t type, int32_t op)
     return Compares(type) && (op == xlBetween || op == xlNotBetween);
 }
 
-TRuleArea AreaOf(int32_t row1, int32_t row2, int32_t col1, int32_t col2)
-{
-    return {static_cast<uint16_t>(row1), static_cast<uint16_t>(row2), static_cast<uint8_t>(col1),
-            static_cast<uint8_t>(col2)};
-}
-
 // Takes the cells of area out of every rule, dropping rules left without cells.
 void CutFromRules(std::vector<TValidationRule>& rules, const TRuleArea& area)
 {
@@ -104,7 +98,7 @@ int32_t TXLSValidation::Add(int32_t type, int32_t alertStyle, int32_t op,
                             std::u16string_view formula1, std::u16string_view formula2)
 {
     TValidationRule rule;
-    rule.Areas = {AreaOf(FRow1, FRow2, FCol1, FCol2)};
+    rule.Areas = {RuleArea(FRow1, FRow2, FCol1, FCol2)};
     if (Set(type, alertStyle, op, formula1, formula2, rule) != 1)
         return -1;
     auto& rules = FSheet._Rules().Validations;
@@ -134,7 +128,7 @@ int32_t TXLSValidation::Modify(int32_t type, int32_t alertStyle, int32_t op,
 
 void TXLSValidation::Delete()
 {
-    CutFromRules(FSheet._Rules().Validations, AreaOf(FRow1, FRow2, FCol1, FCol2));
+    CutFromRules(FSheet._Rules().Validations, RuleArea(FRow1, FRow2, FCol1, FCol2));
     FSheet.Workbook()->Changed();
 }
 
@@ -148,7 +142,8 @@ int32_t TXLSValidation::AddRange(const TXLSRange& more)
     rules.erase(rules.begin() + (found - rules.data()));
     // The other rules give the cells up; the rule keeps its first area
     // first, so its formulas keep counting from the same cell.
-    const TRuleArea area = AreaOf(more.FirstRow(), more.LastRow(), more.FirstCol(), more.LastCol());
+    const TRuleArea area =
+        RuleArea(more.FirstRow(), more.LastRow(), more.FirstCol(), more.LastCol());
     CutFromRules(rules, area);
     rule.Areas.push_back(area);
     rules.push_back(std::move(rule));

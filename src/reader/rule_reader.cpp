@@ -63,7 +63,7 @@ void ReadFont(TByteReader reader, TConditionStyle& style)
         style.Strikeout = (ts & FtsStrikeout) != 0;
     if (blsNinch == 0)
         style.Bold = bls >= 700;
-    if (ulsNinch == 0 && uls != 0)
+    if (ulsNinch == 0)
         style.Underline = uls;
 }
 

@@ -2,6 +2,7 @@
 // reads from the first sheet of a workbook, one tab-separated line each.
 import java.io.FileInputStream;
 
+import org.apache.poi.hssf.usermodel.DVConstraint;
 import org.apache.poi.hssf.usermodel.HSSFBorderFormatting;
 import org.apache.poi.hssf.usermodel.HSSFConditionalFormatting;
 import org.apache.poi.hssf.usermodel.HSSFConditionalFormattingRule;
@@ -23,6 +24,11 @@ public class DumpRules {
 
     static String text(String s) { return s == null ? "" : s.replace("\t", " "); }
 
+    // A number POI keeps as a value rather than as a formula.
+    static String formula(String formula, Double value) {
+        return formula != null ? text(formula) : value == null ? "" : String.valueOf(value);
+    }
+
     public static void main(String[] args) throws Exception {
         try (HSSFWorkbook book = new HSSFWorkbook(new FileInputStream(args[0]))) {
             HSSFSheet sheet = book.getSheetAt(0);
@@ -30,7 +36,8 @@ public class DumpRules {
                 DataValidationConstraint c = v.getValidationConstraint();
                 String[] list = c.getExplicitListValues();
                 System.out.println(String.join("\t", "DV", ranges(v.getRegions().getCellRangeAddresses()),
-                    "" + c.getValidationType(), "" + c.getOperator(), text(c.getFormula1()), text(c.getFormula2()),
+                    "" + c.getValidationType(), "" + c.getOperator(), formula(c.getFormula1(), ((DVConstraint) c).getValue1()),
+                    formula(c.getFormula2(), ((DVConstraint) c).getValue2()),
                     list == null ? "" : String.join("|", list), "" + v.getErrorStyle(),
                     "" + v.getEmptyCellAllowed(), "" + v.getSuppressDropDownArrow(),
                     "" + v.getShowPromptBox(), "" + v.getShowErrorBox(),

@@ -65,6 +65,7 @@ VANDRILO_SAMPLE(validation)
     TXLSValidation range = sheet.Range("A4", "A4")->Validation();
     range.SetInCellDropdown(false);
     range.SetIgnoreBlank(false);
+    sheet.Range("A7", "A7")->Validation().SetInputMessage("hidden");
     sheet.Range("A7", "A7")->Validation().SetShowInput(false);
     sheet.Range("A7", "A7")->Validation().SetShowError(false);
     // The custom rule reaches two more areas; its B8 counts from A8.
@@ -125,6 +126,8 @@ VANDRILO_SAMPLE(conditional_formats)
         .SetFontColorIndex(5);
     Require(sheet.Range("C1", "C1")->FormatConditions().AddRange(*sheet.Range("E1", "E3")) == 1,
             "E1");
+    // A formula rule whose relative reference counts from its first cell, B10.
+    sheet.Range("B10", "B12")->FormatConditions().Add(xlExpression, 0, "=A10>0").SetBold(true);
     // Every comparison, one per row of column G.
     const int32_t ops[] = {xlBetween, xlNotBetween, xlEqual,        xlNotEqual,
                            xlGreater, xlLess,       xlGreaterEqual, xlLessEqual};
