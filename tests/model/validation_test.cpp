@@ -77,11 +77,10 @@ TEST_F(Rules, OptionsAndLiteralListsAreEncodedAsTheFileNamesThem)
     const auto saved = SaveInMemory(*FBook);
     ASSERT_EQ(saved.CountOf(kDv), 2u);
     const Bytes& first = saved.Find(kDv)->body;
-    EXPECT_EQ(testing::Le32(first, 0), 0x00080283u); // list, information, no drop-down, error shown
+    EXPECT_EQ(testing::Le32(first, 0), 0x000802A3u); // list, information, no drop-down, error shown
     EXPECT_EQ(Bytes(first.begin() + 4, first.begin() + 9), Body({1, 0, 1, 0xE5, 0x65}))
         << "UTF-16 title";
-    const auto formula =
-        std::search(first.begin(), first.end(), std::begin({0x17}), std::end({0x17}));
+    const auto formula = std::find(first.begin(), first.end(), 0x17);
     ASSERT_NE(formula, first.end());
     EXPECT_EQ(Bytes(formula, formula + 6), Body({0x17, 3, 0, 'a', 0, 0xE9}));
     const Bytes& second = saved.Find(kDv, &*saved.Find(kDv) - saved.records.data() + 1)->body;
@@ -123,6 +122,7 @@ TEST_F(Rules, RefusedValidationsChangeNothing)
     EXPECT_THROW(none.SetInputTitle("x"), EXLSError);
     EXPECT_EQ(none.Modify(xlValidateDecimal, xlValidAlertStop, xlGreater, "1"), -1);
     TXLSValidation v = Validation("C3", "C3");
+    ASSERT_EQ(v.Add(xlValidateInputOnly), 1);
     EXPECT_THROW(v.SetInputTitle(std::string(33, 't')), EXLSError);
     EXPECT_THROW(v.SetErrorMessage(std::string(226, 'e')), EXLSError);
     v.SetErrorMessage(std::string(225, 'e'));
