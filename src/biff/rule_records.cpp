@@ -75,14 +75,14 @@ void AddAreas(TBody& body, const std::vector<TRuleArea>& areas)
         body.Word(area.Row1).Word(area.Row2).Word(area.Col1).Word(area.Col2);
 }
 
-bool FileForm(const TCompiledFormula& kept, const TRuleFormulaToFile& toFile,
+bool FileForm(const TCompiledFormula& kept, const TRuleArea& base, const TRuleFormulaToFile& toFile,
               TCompiledFormula& file)
 {
     if (kept.Bytes.empty()) {
         file = {};
         return true;
     }
-    return toFile(kept, file) && file.Extra().empty();
+    return toFile(kept, base, file) && file.Extra().empty();
 }
 
 uint32_t DvOptions(const TValidationRule& rule)
@@ -223,7 +223,8 @@ std::unique_ptr<TXLSBlob> DvRecord(const TValidationRule& rule, const TRuleFormu
 {
     TCompiledFormula f1, f2;
     if (rule.Areas.empty() || rule.Areas.size() > kMaxAreas ||
-        !FileForm(rule.Formula1, toFile, f1) || !FileForm(rule.Formula2, toFile, f2))
+        !FileForm(rule.Formula1, rule.Areas.front(), toFile, f1) ||
+        !FileForm(rule.Formula2, rule.Areas.front(), toFile, f2))
         return nullptr;
     TBody body;
     body.Long(DvOptions(rule));
@@ -249,10 +250,11 @@ std::unique_ptr<TXLSBlob> CondFmtRecord(const TConditionalFormat& format, uint16
     return body.Record(rt::CondFmt);
 }
 
-std::unique_ptr<TXLSBlob> CfRecord(const TConditionRule& rule, const TRuleFormulaToFile& toFile)
+std::unique_ptr<TXLSBlob> CfRecord(const TConditionRule& rule, const TRuleArea& base,
+                                   const TRuleFormulaToFile& toFile)
 {
     TCompiledFormula f1, f2;
-    if (!FileForm(rule.Formula1, toFile, f1) || !FileForm(rule.Formula2, toFile, f2))
+    if (!FileForm(rule.Formula1, base, toFile, f1) || !FileForm(rule.Formula2, base, toFile, f2))
         return nullptr;
     TBody body;
     body.Byte(rule.Type).Byte(rule.Operator).Word(f1.TokenSize).Word(f2.TokenSize);

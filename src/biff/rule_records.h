@@ -8,10 +8,10 @@
 
 namespace vandrilo {
 
-// Turns a formula of the stored form into the file's form; false when it
-// no longer converts.
-using TRuleFormulaToFile =
-    std::function<bool(const TCompiledFormula& kept, TCompiledFormula& file)>;
+// Turns a formula of the stored form into the file's form for a rule whose
+// first cell is base's; false when it no longer converts.
+using TRuleFormulaToFile = std::function<bool(const TCompiledFormula& kept, const TRuleArea& base,
+                                              TCompiledFormula& file)>;
 
 // Texts of a DV record hold at most these many characters.
 inline constexpr std::size_t kMaxPromptTitle = 32;
@@ -30,6 +30,7 @@ std::unique_ptr<TXLSBlob> DvRecord(const TValidationRule& rule, const TRuleFormu
 // its number nID (from 1).
 std::unique_ptr<TXLSBlob> CondFmtRecord(const TConditionalFormat& format, uint16_t id);
 // The CF record of one rule; nullptr as for DvRecord.
-std::unique_ptr<TXLSBlob> CfRecord(const TConditionRule& rule, const TRuleFormulaToFile& toFile);
+std::unique_ptr<TXLSBlob> CfRecord(const TConditionRule& rule, const TRuleArea& base,
+                                   const TRuleFormulaToFile& toFile);
 
 } // namespace vandrilo

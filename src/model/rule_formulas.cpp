@@ -76,6 +76,11 @@ void MoveFormula(TCompiledFormula& formula, int32_t dRow, int32_t dCol)
     }
 }
 
+bool HasRelativePart(const std::vector<uint8_t>& bytes, std::size_t colAt)
+{
+    return (Word(bytes, colAt) & (kRowRelative | kColRelative)) != 0;
+}
+
 // How far the first cell moves from the old areas to the new ones.
 bool FirstCellMoves(const std::vector<TRuleArea>& from, const std::vector<TRuleArea>& to,
                     int32_t& dRow, int32_t& dCol)
@@ -145,6 +150,24 @@ std::u16string PrintLiteralList(const TCompiledFormula& formula)
     std::u16string items = TokenString(token.Data);
     std::ranges::replace(items, u'\0', u',');
     return items;
+}
+
+void RelativeToOffsets(TCompiledFormula& formula, int32_t row, int32_t col)
+{
+    TFormulaTokenReader reader(formula.Tokens());
+    TFormulaToken token;
+    while (reader.Next(token)) {
+        const std::size_t at = token.Offset + 1;
+        if (token.Base == ptg::Ref && HasRelativePart(formula.Bytes, at + 2)) {
+            formula.Bytes[token.Offset] = ptg::WithClass(ptg::RefN, token.Class);
+            MoveCell(formula.Bytes, at, at + 2, -row, -col);
+        } else if (token.Base == ptg::Area && (HasRelativePart(formula.Bytes, at + 4) ||
+                                               HasRelativePart(formula.Bytes, at + 6))) {
+            formula.Bytes[token.Offset] = ptg::WithClass(ptg::AreaN, token.Class);
+            MoveCell(formula.Bytes, at, at + 4, -row, -col);
+            MoveCell(formula.Bytes, at + 2, at + 6, -row, -col);
+        }
+    }
 }
 
 void SetRuleAreas(TValidationRule& rule, std::vector<TRuleArea> areas)

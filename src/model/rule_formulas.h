@@ -30,6 +30,11 @@ std::u16string PrintRuleFormula(IXLSWorksheet& sheet, int32_t row, int32_t col,
 // A literal list's items separated by commas.
 std::u16string PrintLiteralList(const TCompiledFormula& formula);
 
+// The file keeps a rule's relative references as offsets from its first
+// cell (row, col), as the spreadsheet programs write them: Ref and Area
+// tokens with a relative part become RefN and AreaN.
+void RelativeToOffsets(TCompiledFormula& formula, int32_t row, int32_t col);
+
 // Gives a rule new areas, moving the relative references of its formulas
 // by how far its first cell moves, so that they keep what they name.
 void SetRuleAreas(TValidationRule& rule, std::vector<TRuleArea> areas);

@@ -19,6 +19,7 @@
 #include "model/a1_reference.h"
 #include "model/column_info.h"
 #include "model/formula_records.h"
+#include "model/rule_formulas.h"
 #include "model/row_info.h"
 #include "model/workbook_writer.h"
 
@@ -394,8 +395,11 @@ int32_t TSheetWriter::StoreRules(TXLSBlobList& list, bool conditions) const
 {
     const TSheetRules& rules = FSheet._Rules();
     const TFormulaIdMap ids = FormulaIds(*FSheet.Workbook());
-    const TRuleFormulaToFile toFile = [&ids](const TCompiledFormula& kept, TCompiledFormula& file) {
-        return FormulaToFileForm(kept, ids, file);
+    const TRuleFormulaToFile toFile = [&ids](const TCompiledFormula& kept, const TRuleArea& base,
+                                             TCompiledFormula& file) {
+        if (!FormulaToFileForm(kept, ids, file)) return false;
+        RelativeToOffsets(file, base.Row1, base.Col1);
+        return true;
     };
     const auto add = [&](std::unique_ptr<TXLSBlob> record) {
         return record ? AddRecord(list, std::move(record), FVersion.Limit) : xlsFailed;
@@ -407,7 +411,7 @@ int32_t TSheetWriter::StoreRules(TXLSBlobList& list, bool conditions) const
             if (format.Rules.empty()) continue;
             result = result == xlsOK ? add(CondFmtRecord(format, ++id)) : result;
             for (const TConditionRule& rule : format.Rules)
-                result = result == xlsOK ? add(CfRecord(rule, toFile)) : result;
+                result = result == xlsOK ? add(CfRecord(rule, format.Areas.front(), toFile)) : result;
         }
     } else if (!rules.Validations.empty()) {
         result = add(DValRecord(static_cast<uint32_t>(rules.Validations.size())));

@@ -34,7 +34,8 @@ LO_VALIDATIONS = {
     "A11": ("DECIMAL", "GREATER_EQUAL", "$E$1*2", None, "STOP", True, True, 1),
 }
 
-# POI's view: areas -> (type, operator, formula1, formula2, list items, error
+# POI's view (it prints a relative reference, kept as an offset from the
+# rule's first cell, as that offset): areas -> (type, operator, formula1, formula2, list items, error
 # style, blank allowed, drop-down suppressed, prompt shown, error shown).
 POI_VALIDATIONS = {
     "A1": ("1", "0", "1", "10", "", "0", "true", "false", "true", "true"),
@@ -44,7 +45,7 @@ POI_VALIDATIONS = {
     "A5": ("4", "4", "DATE(2024,1,1)", "", "", "2", "true", "false", "true", "true"),
     "A6": ("5", "5", "0.5", "", "", "0", "true", "false", "true", "true"),
     "A7": ("6", "7", "5", "", "", "0", "true", "false", "false", "false"),
-    "A8,C8:C9,D1:D2": ("7", "0", "ISNUMBER(B8)", "", "", "0", "true", "false", "true", "true"),
+    "A8,C8:C9,D1:D2": ("7", "0", "ISNUMBER(RowOffset: 0  ColOffset: 1)", "", "", "0", "true", "false", "true", "true"),
     "A9": ("1", "2", "3", "", "", "0", "true", "false", "true", "true"),
     "A10": ("1", "3", "4", "", "", "0", "true", "false", "true", "true"),
     "A11": ("2", "6", "$E$1*2", "", "", "0", "true", "false", "true", "true"),
@@ -64,9 +65,9 @@ LO_EXPRESSION = 24
 POI_CONDITIONS = [
     ("A1:A5", "1", "1", "1", "5", "10/true/false/0/false", "1/13", ""),
     ("A1:A5", "1", "5", "$D$1", "", "-1/false/true/1/true", "", "1/12/6/10"),
-    ("A1:A5", "2", "0", "MOD(A1,2)=1", "", "", "1/11", ""),
+    ("A1:A5", "2", "0", "MOD(RowOffset: 0  ColOffset: 0,2)=1", "", "", "1/11", ""),
     ("C1:C3,E1:E3", "1", "3", "$D$1", "", "12/false/false/0/false", "", ""),
-    ("B10:B12", "2", "0", "A10>0", "", "-1/true/false/0/false", "", ""),
+    ("B10:B12", "2", "0", "RowOffset: 0  ColOffset: 255>0", "", "-1/true/false/0/false", "", ""),
 ] + [(f"G{i + 1}", "1", str(i + 1), "10", "20" if i < 2 else "", "-1/true/false/0/false", "", "")
      for i in range(8)]
 
@@ -123,10 +124,11 @@ class RulesInReaders(unittest.TestCase):
                          ("Größe", "1 bis 10 \u65e5\u672c", True, "Nope", "Whole numbers 1 to 10 only"))
         a7 = sheet.getCellRangeByName("A7").Validation
         self.assertEqual((a7.InputMessage, a7.ShowInputMessage), ("hidden", False))
-        # The custom rule reaches all three of its areas; its relative
-        # reference is checked through POI, which prints it as stored.
+        # The custom rule reaches all three of its areas, its relative
+        # reference counted from its first cell.
         for cell in ("A8", "C9", "D2"):
             self.assertEqual(sheet.getCellRangeByName(cell).Validation.Type.value, "CUSTOM", cell)
+        self.assertEqual(sheet.getCellRangeByName("A8").Validation.getFormula1(), "ISNUMBER(B8)")
         items = sheet.getCellRangeByName("A12").Validation.getFormula1().split(";")
         self.assertEqual(items, [f'"{item}"' for item in LIST_255.split(",")])
         for row in range(1, 41):
@@ -166,22 +168,12 @@ class RulesInReaders(unittest.TestCase):
         (equal,) = formats["Sheet1.C1:C3,Sheet1.E1:E3"]
         self.assertEqual((equal.Operator, equal.Formula1, styles.getByName(equal.StyleName).CharColor),
                          (0, "$D$1", 0x0000FF))
-        self.assertEqual(formats["Sheet1.B10:B12"][0].Operator, LO_EXPRESSION)
+        (relative,) = formats["Sheet1.B10:B12"]
+        self.assertEqual((relative.Operator, relative.Formula1), (LO_EXPRESSION, "A10>0"))
         for i, op in enumerate(LO_OPERATORS):
             (rule,) = formats[f"Sheet1.G{i + 1}"]
             self.assertEqual((rule.Operator, rule.Formula1), (op, "10"), i)
             self.assertEqual(styles.getByName(rule.StyleName).CharWeight, 150.0)
-
-    # Known gap: relative references are written as plain references holding
-    # the cell they name (POI and our reader take them so); LibreOffice takes
-    # them as offsets from the format's first cell (it writes RefN tokens
-    # itself), so B10's "=A10>0" reads there as B19>0.
-    @unittest.expectedFailure
-    def test_libreoffice_counts_relative_references_from_the_first_cell(self):
-        sheet = self.office.load(self.conditions).Sheets.getByIndex(0)
-        formats = {f.Range.RangeAddressesAsString: f.getByIndex(0)
-                   for f in sheet.ConditionalFormats.getConditionalFormats()}
-        self.assertEqual(formats["Sheet1.B10:B12"].Formula1, "A10>0")
 
     def test_poi_reads_each_conditional_format(self):
         found = [tuple(row[1:]) for row in poi_dump(self.conditions) if row[0] == "CF"]

@@ -154,6 +154,10 @@ TEST_F(Rules, ANewRuleCutsItsCellsOutOfOlderOnes)
     const Bytes& dv = saved.records[&*saved.Find(kDv) - saved.records.data() + 1].body;
     EXPECT_EQ(Bytes(dv.end() - 18, dv.end()),
               Body({2, 0, 0, 0, 0, 0, 2, 0, 2, 0, 4, 0, 5, 0, 4, 0, 5, 0}));
+    // D1 is kept as an offset from the rule's first cell C1: RefN, row 0,
+    // column +1, both relative.
+    const Bytes refN = Body({0x4C, 0, 0, 1, 0xC0});
+    EXPECT_NE(std::search(dv.begin(), dv.end(), refN.begin(), refN.end()), dv.end());
 }
 
 TEST_F(Rules, ModifyKeepsTheTextsAndChangesTheTest)
