@@ -3,6 +3,7 @@
 /// \file
 /// Ranges of cells on a worksheet (TXLSRange).
 
+#include <vandrilo/validation.h>
 #include <vandrilo/variant.h>
 #include <vandrilo/xls_object.h>
 
@@ -199,6 +200,11 @@ public:
     void SetMergeCells(bool value) { value ? Merge() : Unmerge(); }
     /// The merged area holding the first cell, or the first cell itself.
     IXLSRangeRef MergeArea();
+
+    /// The data validation of the range's cells.
+    TXLSValidation Validation();
+    /// The conditional formats of the range's cells.
+    TXLSFormatConditions FormatConditions();
 
     /// The effective format of the first cell.
     int32_t XFIndex() const;

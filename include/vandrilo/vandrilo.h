@@ -14,6 +14,7 @@
 #include <vandrilo/range_format.h>
 #include <vandrilo/shapes.h>
 #include <vandrilo/sheet_options.h>
+#include <vandrilo/validation.h>
 #include <vandrilo/variant.h>
 #include <vandrilo/version.h>
 #include <vandrilo/workbook.h>

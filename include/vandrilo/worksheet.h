@@ -23,6 +23,7 @@ class TXLSRowInfoList;
 class TXLSColumnInfoList;
 class TMsoDrawing;
 class TXLSShapes;
+struct TSheetRules;
 
 /// One worksheet of a workbook. It owns the sheet's cells, row and column
 /// settings, selection, window settings, page setup, protection, page breaks
@@ -135,6 +136,9 @@ public:
     TXLSHyperlinks Hyperlinks() { return TXLSHyperlinks(*this); }
     /// The sheet's hyperlinks as stored; for the library's own use.
     std::vector<TXLSHyperlink>& _Hyperlinks() { return FHyperlinks; }
+    /// The sheet's data validations and conditional formats; for the
+    /// library's own use.
+    TSheetRules& _Rules() const { return *FRules; }
     /// Calculates the workbook's formulas again (formulas of one sheet may
     /// read any other, so the whole workbook is brought up to date).
     void Calculate();
@@ -250,6 +254,7 @@ private:
     std::unique_ptr<TXLSPanes> FPanes;
     TXLSProtect FProtect;
     std::vector<TXLSHyperlink> FHyperlinks;
+    std::unique_ptr<TSheetRules> FRules;
     std::shared_ptr<TXLSPageSetup> FIPageSetup;
     TXLSHPageBreaks FHPageBreaks;
     TXLSVPageBreaks FVPageBreaks{TXLSPageBreaks::kLastColumn};

@@ -59,4 +59,35 @@ inline constexpr uint16_t GhostDirty = 0x0080; // the row has a format of its ow
 inline constexpr uint16_t Reserved = 0x0100;   // always set
 } // namespace row
 
+// DV: the option bits of a data validation beside its type (bits 0-3),
+// error style (4-6) and operator (20-23).
+namespace dv {
+inline constexpr uint32_t StrLookup = 0x00000080;     // formula1 is a literal list
+inline constexpr uint32_t AllowBlank = 0x00000100;    // blank cells pass
+inline constexpr uint32_t SuppressCombo = 0x00000200; // no in-cell drop-down
+inline constexpr uint32_t ShowInputMsg = 0x00040000;
+inline constexpr uint32_t ShowErrorMsg = 0x00080000;
+inline constexpr int ErrStyleShift = 4;
+inline constexpr int OperatorShift = 20;
+} // namespace dv
+
+// DXFN (the format of a CF rule): "Ninch" bits say a property is left as
+// the cell has it; the block bits announce the blocks that follow.
+namespace dxfn {
+inline constexpr uint32_t AllNinch = 0x003FFFFF;    // every property left alone
+inline constexpr uint32_t GlLeftNinch = 0x00000400; // then right, top, bottom
+inline constexpr uint32_t FlsNinch = 0x00010000;    // fill pattern
+inline constexpr uint32_t IcvFNinch = 0x00020000;   // pattern colour
+inline constexpr uint32_t IcvBNinch = 0x00040000;   // fill colour
+inline constexpr uint32_t AtrFnt = 0x04000000;      // a font block follows
+inline constexpr uint32_t AtrBdr = 0x10000000;      // a border block follows
+inline constexpr uint32_t AtrPat = 0x20000000;      // a fill block follows
+inline constexpr uint32_t AtrNum = 0x02000000;
+inline constexpr uint32_t AtrAlc = 0x08000000;
+inline constexpr uint32_t AtrProt = 0x40000000;
+// The font block's style and its "left alone" bits.
+inline constexpr uint32_t FtsItalic = 0x00000002;
+inline constexpr uint32_t FtsStrikeout = 0x00000080;
+} // namespace dxfn
+
 } // namespace vandrilo::opt

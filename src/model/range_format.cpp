@@ -7,6 +7,7 @@
 #include "model/a1_reference.h"
 #include "model/cell_heap.h"
 #include "model/column_info.h"
+#include "model/format_codes.h"
 #include "model/row_info.h"
 
 #include <algorithm>
@@ -262,6 +263,28 @@ int32_t ValueOf(std::span<const TCodePair> table, int32_t code)
         if (pair.Code == code) return pair.Value;
     return code;
 }
+
+} // namespace
+
+std::optional<uint8_t> UnderlineCode(int32_t style)
+{
+    const auto code = CodeOf(kUnderlines, style);
+    return code ? std::optional<uint8_t>(static_cast<uint8_t>(*code)) : std::nullopt;
+}
+
+int32_t UnderlineStyle(uint8_t code)
+{
+    return ValueOf(kUnderlines, code);
+}
+
+std::optional<uint8_t> PatternCode(int32_t pattern)
+{
+    if (pattern >= 0 && pattern <= kLastPattern) return static_cast<uint8_t>(pattern);
+    const auto code = CodeOf(kPatterns, pattern);
+    return code ? std::optional<uint8_t>(static_cast<uint8_t>(*code)) : std::nullopt;
+}
+
+namespace {
 
 // Sets a file code that an object-model number translates to; other
 // numbers are ignored.

@@ -11,12 +11,15 @@
 #include "biff/hyperlink_record.h"
 #include "biff/record_ids.h"
 #include "biff/record_options.h"
+#include "biff/rule_records.h"
 #include "cfb/compound_file.h"
 #include "drawing/sheet_drawing.h"
 #include "formats/format_list.h"
 #include "formats/record_text.h"
 #include "model/a1_reference.h"
 #include "model/column_info.h"
+#include "model/formula_records.h"
+#include "model/rule_formulas.h"
 #include "model/row_info.h"
 #include "model/workbook_writer.h"
 
@@ -371,14 +374,51 @@ int32_t TSheetWriter::StoreFooter()
     if (standardWidth != 2340)
         chain.Add(WordRecord(rt::StandardWidth, standardWidth));
     if (!biff5)
+        chain.Then([&] { return StoreRules(chain.List(), true); });
+    if (!biff5)
         for (const TXLSHyperlink& link : FSheet._Hyperlinks()) {
             chain.Add(HyperlinkRecord(link));
             chain.Add(HyperlinkTooltipRecord(link));
         }
+    if (!biff5)
+        chain.Then([&] { return StoreRules(chain.List(), false); });
     if (!biff5 && FSheet._Protect().FProtected)
         chain.Add(FeatHeaderRecord());
     chain.Add(NewRecord(rt::Eof, 0));
     return chain.Result();
+}
+
+// The conditional formats (CONDFMT, then a CF per rule) or the data
+// validations (DVAL, then a DV per rule). A rule whose formulas no longer
+// convert fails the save rather than writing a record that lies.
+int32_t TSheetWriter::StoreRules(TXLSBlobList& list, bool conditions) const
+{
+    const TSheetRules& rules = FSheet._Rules();
+    const TFormulaIdMap ids = FormulaIds(*FSheet.Workbook());
+    const TRuleFormulaToFile toFile = [&ids](const TCompiledFormula& kept, const TRuleArea& base,
+                                             TCompiledFormula& file) {
+        if (!FormulaToFileForm(kept, ids, file)) return false;
+        RelativeToOffsets(file, base.Row1, base.Col1);
+        return true;
+    };
+    const auto add = [&](std::unique_ptr<TXLSBlob> record) {
+        return record ? AddRecord(list, std::move(record), FVersion.Limit) : xlsFailed;
+    };
+    int32_t result = xlsOK;
+    if (conditions) {
+        uint16_t id = 0;
+        for (const TConditionalFormat& format : rules.Conditions) {
+            if (format.Rules.empty()) continue;
+            result = result == xlsOK ? add(CondFmtRecord(format, ++id)) : result;
+            for (const TConditionRule& rule : format.Rules)
+                result = result == xlsOK ? add(CfRecord(rule, format.Areas.front(), toFile)) : result;
+        }
+    } else if (!rules.Validations.empty()) {
+        result = add(DValRecord(static_cast<uint32_t>(rules.Validations.size())));
+        for (const TValidationRule& rule : rules.Validations)
+            result = result == xlsOK ? add(DvRecord(rule, toFile)) : result;
+    }
+    return result;
 }
 
 std::unique_ptr<TXLSBlob> TSheetWriter::Window2Record() const

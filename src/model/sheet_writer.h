@@ -102,6 +102,7 @@ private:
     std::unique_ptr<TXLSBlob> PaneRecord();
     std::unique_ptr<TXLSBlob> SelectionRecord() const;
     std::unique_ptr<TXLSBlob> FeatHeaderRecord() const;
+    [[nodiscard]] int32_t StoreRules(TXLSBlobList& list, bool conditions) const;
 
     IXLSWorksheet& FSheet;
     const TWorkbookWriter& FBook;

@@ -5,6 +5,7 @@
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheets.h>
 #include "base/wide_string.h"
+#include "biff/sheet_rules.h"
 #include "drawing/sheet_drawing.h"
 #include "formats/format_list.h"
 #include "model/a1_reference.h"
@@ -25,6 +26,7 @@ IXLSWorksheet::IXLSWorksheet(TXLSWorkbook* workbook, int32_t sheetID)
     FColumnInfo = std::make_unique<TXLSColumnInfoList>(&workbook->_XFList());
     FRowInfo = std::make_unique<TXLSRowInfoList>(&workbook->_XFList());
     FFormulas = std::make_unique<TSheetFormulas>(*this);
+    FRules = std::make_unique<TSheetRules>();
     TXLSCellContext cells;
     cells.SST = workbook->_SST();
     cells.Formulas = FFormulas.get();

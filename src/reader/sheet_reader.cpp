@@ -103,7 +103,7 @@ void TSheetReader::Dispatch(const TBiffRecord& record)
     const uint16_t id = record.Id;
     if (id != rt::String && id != rt::ShrFmla && id != rt::Array)
         FStringPending = false;
-    if (DispatchCell(record) || DispatchSettings(record))
+    if (DispatchCell(record) || DispatchSettings(record) || DispatchRules(record))
         return;
     switch (id) {
     case rt::Eof:

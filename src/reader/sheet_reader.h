@@ -14,6 +14,7 @@ class TXLSCellHeap;
 class TXLSCellRef;
 class TlxFormatList;
 class TXLSStringTable;
+struct TRuleArea;
 struct TXLSCellContext;
 
 // The records of one worksheet substream, taken into its sheet. Cell
@@ -31,6 +32,7 @@ private:
     void Dispatch(const TBiffRecord& record);
     [[nodiscard]] bool DispatchCell(const TBiffRecord& record);
     [[nodiscard]] bool DispatchSettings(const TBiffRecord& record);
+    [[nodiscard]] bool DispatchRules(const TBiffRecord& record);
     void Skip(uint16_t id) { FContext.Report.Skip(id); }
 
     // Cells (sheet_reader.cpp).
@@ -69,6 +71,14 @@ private:
     void HyperlinkTooltip(const TBiffRecord& record);
     void Finish();
 
+    // Data validations and conditional formats (rule_reader.cpp); false for
+    // a record not taken.
+    [[nodiscard]] bool Dv(TByteReader reader);
+    [[nodiscard]] bool CondFmt(TByteReader reader);
+    [[nodiscard]] bool Cf(TByteReader reader);
+    [[nodiscard]] bool RuleFormula(TByteReader& reader, uint16_t size, const TRuleArea& base,
+                                   TCompiledFormula& stored);
+
     IXLSWorksheet& FSheet;
     TBookContext& FContext;
     TXLSCellHeap& FCells;
@@ -84,6 +94,8 @@ private:
     uint16_t FStringRow = 0, FStringCol = 0;
     bool FStandardWidthSeen = false;
     bool FFrozen = false;
+    // A CONDFMT was read and its CF records may follow.
+    bool FConditionOpen = false;
     uint8_t FActivePane = 3;
     // The SELECTION of the active pane, kept until the sheet's end.
     bool FSelectionSeen = false;
