@@ -1,14 +1,15 @@
 #include "drawing/sheet_drawing.h"
 
-#include <vandrilo/shapes.h>
-#include <vandrilo/xls_error.h>
 #include "biff/record_ids.h"
 #include "biff/record_split.h"
 #include "biff/xls_blob_list.h"
+#include "drawing/comment_shape.h"
 #include "drawing/drawing_group.h"
 #include "drawing/mso_header.h"
 #include "drawing/mso_picture.h"
 #include "drawing/picture_frame.h"
+#include <vandrilo/shapes.h>
+#include <vandrilo/xls_error.h>
 
 #include <algorithm>
 
@@ -201,9 +202,33 @@ int32_t TMsoDrawing::Store(TXLSBlobList& DataList, uint16_t BiffRecSize, bool /*
     return result == xlsOK ? closed : result;
 }
 
-int32_t TMsoDrawing::StoreNotes(TXLSBlobList& /*DataList*/, uint16_t /*ABiffVersion*/)
+int32_t TMsoDrawing::StoreNotes(TXLSBlobList& DataList, uint16_t ABiffVersion, uint16_t ACodePage)
 {
-    return xlsOK;
+    int32_t result = xlsOK;
+    for (int32_t i = 0; result == xlsOK && i < FShapeList.Count(); ++i)
+        if (const auto* comment = dynamic_cast<const TMSOShapeComment*>(FShapeList.Items(i)))
+            result = comment->StoreNote(DataList, ABiffVersion, ACodePage);
+    return result;
+}
+
+TMSOShapeComment* TMsoDrawing::AddComment(uint16_t ARow, uint16_t ACol)
+{
+    if (CommentAt(ARow, ACol))
+        return nullptr;
+    auto comment = std::make_shared<TMSOShapeComment>(*this, ARow, ACol);
+    TMSOShapeComment* added = comment.get();
+    FShapeList.AddItem(std::move(comment));
+    return added;
+}
+
+TMSOShapeComment* TMsoDrawing::CommentAt(uint16_t ARow, uint16_t ACol) const
+{
+    for (int32_t i = 0; i < FShapeList.Count(); ++i) {
+        auto* comment = dynamic_cast<TMSOShapeComment*>(FShapeList.Items(i));
+        if (comment && comment->Row() == ARow && comment->Col() == ACol)
+            return comment;
+    }
+    return nullptr;
 }
 
 TMSOShapePictureFrame* TMsoDrawing::AddPicture(const std::filesystem::path& AFileName)

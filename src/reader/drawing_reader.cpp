@@ -1,0 +1,504 @@
+#include "reader/drawing_reader.h"
+
+#include "base/code_page.h"
+#include "drawing/comment_shape.h"
+#include "drawing/mso_header.h"
+#include "drawing/mso_picture.h"
+#include "drawing/picture_frame.h"
+#include "drawing/sheet_drawing.h"
+#include "reader/byte_reader.h"
+#include "reader/read_report.h"
+#include <vandrilo/shapes.h>
+#include <vandrilo/xls_error.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace vandrilo {
+
+namespace {
+
+constexpr uint32_t kHeaderSize = TMSOHeader::HeaderSize;
+constexpr uint32_t kFbseSize = 36;
+constexpr uint32_t kMetafileHeaderSize = 34;
+constexpr uint16_t msofbtBlipJpegCmyk = 0xF02A;
+// Shape property: the 1-based store index of a picture frame's picture.
+constexpr uint16_t pidPib = 0x0104;
+constexpr uint16_t kPidMask = 0x3FFF;
+// OBJ's common part and a NOTE's "shown" flag.
+constexpr uint16_t ftCmo = 0x0015;
+constexpr uint16_t NoteShown = 0x0002;
+constexpr uint16_t Biff5NoteContinued = 0xFFFF;
+// The BITMAPFILEHEADER a stored DIB lacks.
+constexpr uint32_t kBmpFileHeaderSize = 14;
+
+// One Office Drawing record inside a container: its header and body,
+// the body checked to lie inside the container.
+struct TMsoRecord {
+    TMSOHeader Header;
+    std::span<const uint8_t> Body;
+    uint32_t Start = 0; // offset of the header in the data walked
+};
+
+// Walks the records of one container body.
+class TMsoWalker {
+public:
+    TMsoWalker(std::span<const uint8_t> data, uint32_t base = 0) : FData(data), FBase(base) {}
+
+    // The next record; false at the end or at a record running past it.
+    bool Next(TMsoRecord& record)
+    {
+        if (FData.size() - FAt < kHeaderSize)
+            return false;
+        TByteReader reader(FData.subspan(FAt, kHeaderSize));
+        const uint32_t type = reader.Long();
+        const uint32_t length = reader.Long();
+        if (length > FData.size() - FAt - kHeaderSize)
+            return false;
+        record.Header =
+            TMSOHeader(static_cast<uint8_t>(type & 0x0F), static_cast<uint16_t>(type >> 4 & 0x0FFF),
+                       static_cast<uint16_t>(type >> 16), length);
+        record.Body = FData.subspan(FAt + kHeaderSize, length);
+        record.Start = FBase + static_cast<uint32_t>(FAt);
+        FAt += kHeaderSize + length;
+        return true;
+    }
+
+private:
+    std::span<const uint8_t> FData;
+    uint32_t FBase;
+    size_t FAt = 0;
+};
+
+// The bytes of a BLIP record after its identifiers (and a bitmap's tag
+// byte, a metafile's header). An instance with the low bit set after the
+// kind's base has a second identifier.
+TReadBlip ParseBlip(const TMsoRecord& blip)
+{
+    TReadBlip result;
+    const uint16_t fbt = blip.Header.fbt();
+    if (fbt < msofbtBlipFirst + msoblipEMF ||
+        (fbt > msofbtBlipFirst + msoblipDIB && fbt != msofbtBlipJpegCmyk))
+        return result;
+    const auto kind =
+        static_cast<TMsoBlipType>(fbt == msofbtBlipJpegCmyk ? msoblipJPEG : fbt - msofbtBlipFirst);
+    const bool twoIds = (blip.Header.inst() ^ MsoBlipInstance(kind)) == 1;
+    const bool metafile = kind == msoblipEMF || kind == msoblipWMF || kind == msoblipPICT;
+    TByteReader reader(blip.Body);
+    reader.Skip(twoIds ? 32 : 16);
+    if (metafile) {
+        result.MetafileSize = reader.Long();
+        reader.Skip(16 + 8 + 4); // bounds, size in EMU, saved size
+        result.Compressed = reader.Byte() == 0;
+        reader.Skip(1);
+    } else {
+        reader.Skip(1); // tag
+    }
+    if (!reader.Ok())
+        return result;
+    result.Kind = kind;
+    result.Data = blip.Body.subspan(reader.Position());
+    return result;
+}
+
+TReadBlip ParseBse(const TMsoRecord& bse)
+{
+    if (bse.Body.size() < kFbseSize)
+        return {};
+    const uint8_t nameLength = bse.Body[33];
+    if (kFbseSize + nameLength > bse.Body.size())
+        return {};
+    TMsoWalker walker(bse.Body.subspan(kFbseSize + nameLength));
+    TMsoRecord blip;
+    return walker.Next(blip) ? ParseBlip(blip) : TReadBlip{};
+}
+
+// A picture file the store takes: the bytes as they are for JPEG and PNG, a
+// DIB behind its file header, a metafile inflated.
+std::vector<uint8_t> PictureFile(const TReadBlip& blip)
+{
+    if (blip.Kind == msoblipDIB) {
+        std::vector<uint8_t> file(kBmpFileHeaderSize, 0);
+        const uint32_t size = kBmpFileHeaderSize + static_cast<uint32_t>(blip.Data.size());
+        TByteReader header(blip.Data);
+        const uint32_t infoSize = header.Long();
+        header.Skip(10);
+        const uint16_t bits = header.Word();
+        header.Skip(16);
+        const uint32_t used = header.Long();
+        const uint32_t colors = used != 0 ? used : bits <= 8 ? 1u << bits : 0;
+        const uint32_t offset = kBmpFileHeaderSize + infoSize + 4 * std::min(colors, 256u);
+        file[0] = 'B';
+        file[1] = 'M';
+        for (int k = 0; k < 4; ++k) {
+            file[2 + k] = static_cast<uint8_t>(size >> (8 * k));
+            file[10 + k] = static_cast<uint8_t>(offset >> (8 * k));
+        }
+        file.insert(file.end(), blip.Data.begin(), blip.Data.end());
+        return file;
+    }
+    if ((blip.Kind == msoblipEMF || blip.Kind == msoblipWMF) && blip.Compressed) {
+        if (blip.MetafileSize == 0 || blip.MetafileSize > TMSOPicture::MaxFileSize)
+            return {};
+        std::vector<uint8_t> file(blip.MetafileSize);
+        uLongf length = static_cast<uLongf>(file.size());
+        if (uncompress(file.data(), &length, blip.Data.data(),
+                       static_cast<uLong>(blip.Data.size())) != Z_OK)
+            return {};
+        file.resize(length);
+        return file;
+    }
+    return {blip.Data.begin(), blip.Data.end()};
+}
+
+uint32_t LoadPicture(const TReadBlip& blip, TMSOPictureList& store)
+{
+    if (blip.Kind == msoblipERROR || blip.Kind == msoblipPICT)
+        return 0;
+    const std::vector<uint8_t> file = PictureFile(blip);
+    if (file.empty())
+        return 0;
+    try {
+        const TMSOPicture* picture = store.LoadFromMemory(file);
+        return picture ? picture->BlipID() + 1 : 0;
+    } catch (const EXLSError&) {
+        return 0;
+    }
+}
+
+void ReadAnchor(std::span<const uint8_t> body, TReadShape& shape)
+{
+    TByteReader reader(body);
+    const uint16_t flags = reader.Word();
+    const uint16_t col1 = reader.Word(), col1Offs = reader.Word();
+    const uint16_t row1 = reader.Word(), row1Offs = reader.Word();
+    const uint16_t col2 = reader.Word(), col2Offs = reader.Word();
+    const uint16_t row2 = reader.Word(), row2Offs = reader.Word();
+    if (!reader.Ok())
+        return;
+    shape.HasAnchor = true;
+    shape.AnchorFlags = flags;
+    shape.Col1 = col1, shape.Col1Offs = col1Offs, shape.Row1 = row1, shape.Row1Offs = row1Offs;
+    shape.Col2 = col2, shape.Col2Offs = col2Offs, shape.Row2 = row2, shape.Row2Offs = row2Offs;
+}
+
+// The property table: instance properties of six bytes each, then the
+// extra data of the complex ones in the same order.
+void ReadProperties(const TMsoRecord& opt, TReadShape& shape)
+{
+    const uint32_t count = opt.Header.inst();
+    if (uint64_t{count} * 6 > opt.Body.size())
+        return;
+    TByteReader fixed(opt.Body.first(count * 6));
+    size_t extraAt = count * 6;
+    for (uint32_t k = 0; k < count; ++k) {
+        TReadProperty property;
+        property.Option = fixed.Word();
+        property.Value = fixed.Long();
+        if ((property.Option & TMsoFbtOptItem::ComplexFlag) != 0) {
+            if (property.Value > opt.Body.size() - extraAt)
+                return; // the extra data runs past the table: the rest is lost
+            property.Extra = opt.Body.subspan(extraAt, property.Value);
+            extraAt += property.Value;
+        }
+        shape.Properties.push_back(property);
+    }
+}
+
+TReadShape ParseShape(const TMsoRecord& container)
+{
+    TReadShape shape;
+    shape.Start = container.Start;
+    TMsoWalker walker(container.Body);
+    TMsoRecord record;
+    while (walker.Next(record)) {
+        switch (record.Header.fbt()) {
+        case msofbtSp: {
+            TByteReader reader(record.Body);
+            shape.ShapeType = record.Header.inst();
+            shape.ShapeId = reader.Long();
+            shape.Flags = reader.Long();
+            break;
+        }
+        case msofbtOPT:
+            ReadProperties(record, shape);
+            break;
+        case msofbtClientAnchor:
+            ReadAnchor(record.Body, shape);
+            break;
+        case msofbtClientTextbox:
+            shape.HasTextbox = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return shape;
+}
+
+// A container's body as the walker of its children, at its place in data.
+TMsoWalker Children(const TMsoRecord& container)
+{
+    return TMsoWalker(container.Body, container.Start + kHeaderSize);
+}
+
+} // namespace
+
+std::vector<TReadBlip> ParseDrawingGroup(std::span<const uint8_t> data)
+{
+    std::vector<TReadBlip> blips;
+    TMsoWalker top(data);
+    TMsoRecord dgg;
+    while (top.Next(dgg)) {
+        if (dgg.Header.fbt() != msofbtDggContainer)
+            continue;
+        TMsoWalker inside = Children(dgg);
+        TMsoRecord record;
+        while (inside.Next(record)) {
+            if (record.Header.fbt() != msofbtBstoreContainer)
+                continue;
+            TMsoWalker entries = Children(record);
+            TMsoRecord bse;
+            while (entries.Next(bse))
+                blips.push_back(bse.Header.fbt() == msofbtBSE ? ParseBse(bse) : TReadBlip{});
+        }
+    }
+    return blips;
+}
+
+// An SpContainer's records may stop where its MSODRAWING record does: the
+// ClientTextbox of a comment follows in a later record, after the OBJ
+// record. The container's length counts it, so the walk over the joined
+// bytes finds it where it is.
+std::vector<TReadShape> ParseSheetDrawing(std::span<const uint8_t> data)
+{
+    std::vector<TReadShape> shapes;
+    TMsoWalker top(data);
+    TMsoRecord dg;
+    while (top.Next(dg)) {
+        if (dg.Header.fbt() != msofbtDgContainer)
+            continue;
+        TMsoWalker inside = Children(dg);
+        TMsoRecord group;
+        while (inside.Next(group)) {
+            if (group.Header.fbt() != msofbtSpgrContainer)
+                continue;
+            TMsoWalker members = Children(group);
+            TMsoRecord member;
+            bool first = true;
+            while (members.Next(member)) {
+                // The first shape is the group's own; nested groups are left out.
+                if (member.Header.fbt() == msofbtSpContainer && !std::exchange(first, false))
+                    shapes.push_back(ParseShape(member));
+            }
+        }
+    }
+    return shapes;
+}
+
+std::u16string ReadTxoText(std::span<const uint8_t> body, std::span<const uint32_t> splits)
+{
+    TByteReader head(body);
+    head.Skip(10);
+    const uint16_t count = head.Word();
+    std::u16string text;
+    if (!head.Ok())
+        return text;
+    for (size_t k = 0; k < splits.size() && text.size() < count; ++k) {
+        const size_t end = k + 1 < splits.size() ? splits[k + 1] : body.size();
+        if (splits[k] >= end || end > body.size())
+            break;
+        TByteReader part(body.subspan(splits[k], end - splits[k]));
+        const bool wide = (part.Byte() & 1) != 0;
+        while (part.Left() >= (wide ? 2u : 1u) && text.size() < count)
+            text += wide ? static_cast<char16_t>(part.Word()) : static_cast<char16_t>(part.Byte());
+    }
+    return text;
+}
+
+std::vector<uint32_t> LoadPictures(const std::vector<TReadBlip>& blips, TMSOPictureList& store,
+                                   TReadReport& report)
+{
+    std::vector<uint32_t> indexes;
+    indexes.reserve(blips.size());
+    for (const TReadBlip& blip : blips) {
+        indexes.push_back(LoadPicture(blip, store));
+        if (indexes.back() == 0 && blip.Kind != msoblipERROR)
+            ++report.Repairs;
+    }
+    return indexes;
+}
+
+// ---- TSheetDrawingReader ----
+
+void TSheetDrawingReader::Drawing(std::span<const uint8_t> body)
+{
+    FBytes.insert(FBytes.end(), body.begin(), body.end());
+}
+
+void TSheetDrawingReader::Obj(std::span<const uint8_t> body)
+{
+    TByteReader reader(body);
+    if (reader.Word() != ftCmo)
+        return;
+    reader.Skip(2);
+    TObjectAt object;
+    object.Position = static_cast<uint32_t>(FBytes.size());
+    object.Type = reader.Word();
+    object.Id = reader.Word();
+    if (reader.Ok())
+        FObjects.push_back(std::move(object));
+}
+
+void TSheetDrawingReader::Txo(std::span<const uint8_t> body, std::span<const uint32_t> splits)
+{
+    if (!FObjects.empty())
+        FObjects.back().Text = ReadTxoText(body, splits);
+}
+
+void TSheetDrawingReader::Note(std::span<const uint8_t> body, bool biff8, uint16_t codePage)
+{
+    TByteReader reader(body);
+    TNote note;
+    note.Row = reader.Word();
+    note.Col = reader.Word();
+    if (!biff8) {
+        const uint16_t count = reader.Word();
+        const auto bytes = reader.Bytes(std::min<size_t>(count, reader.Left()));
+        const std::u16string text = FromCodePage(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), codePage);
+        if (!reader.Ok())
+            return;
+        if (note.Row == Biff5NoteContinued) {
+            if (!FNotes.empty())
+                FNotes.back().Text += text;
+            return;
+        }
+        note.Text = text;
+        FNotes.push_back(std::move(note));
+        return;
+    }
+    note.Flags = reader.Word();
+    note.ObjectId = reader.Word();
+    const uint16_t count = reader.Word();
+    const bool wide = (reader.Byte() & 1) != 0;
+    for (uint16_t k = 0; k < count && reader.Ok(); ++k)
+        note.Author +=
+            wide ? static_cast<char16_t>(reader.Word()) : static_cast<char16_t>(reader.Byte());
+    if (reader.Ok())
+        FNotes.push_back(std::move(note));
+}
+
+const TSheetDrawingReader::TObjectAt*
+TSheetDrawingReader::ObjectOf(const std::vector<TReadShape>& shapes, size_t k) const
+{
+    const uint32_t from = shapes[k].Start;
+    const uint32_t to = k + 1 < shapes.size() ? shapes[k + 1].Start : UINT32_MAX;
+    for (const TObjectAt& object : FObjects)
+        if (object.Position > from && object.Position <= to)
+            return &object;
+    return nullptr;
+}
+
+void TSheetDrawingReader::AddComment(TMsoDrawing& drawing, const TNote& note,
+                                     const TReadShape* shape, const std::u16string& text,
+                                     TReadReport& report) const
+{
+    constexpr uint16_t kLastCol = 255;
+    TMSOShapeComment* comment =
+        note.Col <= kLastCol ? drawing.AddComment(note.Row, note.Col) : nullptr;
+    if (!comment) {
+        ++report.ShapesNotTaken; // off the sheet, or a second comment on one cell
+        return;
+    }
+    comment->SetText(text);
+    comment->SetAuthor(note.Author);
+    comment->SetVisible((note.Flags & NoteShown) != 0);
+    if (shape && shape->HasAnchor && drawing.GetShapeSize()) {
+        double width = 0, height = 0;
+        drawing.GetShapeSize()(shape->Row1, shape->Row1Offs, shape->Row2, shape->Row2Offs,
+                               shape->Col1, shape->Col1Offs, shape->Col2, shape->Col2Offs, width,
+                               height);
+        comment->SetWidth(width);
+        comment->SetHeight(height);
+    }
+}
+
+namespace {
+
+void AddPicture(TMsoDrawing& drawing, const TReadShape& shape, uint32_t storeIndex)
+{
+    auto frame = std::make_shared<TMSOShapePictureFrame>(drawing);
+    frame->InitAnchor(shape.Row1, shape.Col1);
+    for (const TReadProperty& property : shape.Properties) {
+        const uint16_t pid = property.Option & kPidMask;
+        auto item = std::make_unique<TMsoFbtOptItem>(pid, property.Value);
+        item->SetisBlipID((property.Option & TMsoFbtOptItem::BlipIdFlag) != 0);
+        if ((property.Option & TMsoFbtOptItem::ComplexFlag) != 0) {
+            item->SetisComplex(true);
+            auto extra = std::make_unique<TXLSBlob>(static_cast<uint32_t>(property.Extra.size()));
+            extra->AddBytes(property.Extra);
+            item->SetExtraData(std::move(extra));
+        }
+        frame->Opt().SetItem(pid, std::move(item));
+    }
+    frame->SetPictureId(storeIndex);
+    frame->ClientAnchor().SetOption(shape.AnchorFlags);
+    frame->ClientAnchor().SetClientAnchor(shape.Row1, shape.Row1Offs, shape.Col1, shape.Col1Offs,
+                                          shape.Row2, shape.Row2Offs, shape.Col2, shape.Col2Offs);
+    if (drawing.GetShapeSize()) {
+        double width = 0, height = 0;
+        drawing.GetShapeSize()(shape.Row1, shape.Row1Offs, shape.Row2, shape.Row2Offs, shape.Col1,
+                               shape.Col1Offs, shape.Col2, shape.Col2Offs, width, height);
+        frame->SetWidth(width);
+        frame->SetHeight(height);
+    }
+    frame->KeepAnchor();
+    TMSOShapePictureFrame& placed = *frame;
+    drawing.Shapes().AddItem(std::move(frame));
+    drawing.Pictures().RegisterPicture(placed);
+}
+
+uint32_t PictureIndexOf(const TReadShape& shape, const std::vector<uint32_t>& blipIndexes)
+{
+    for (const TReadProperty& property : shape.Properties)
+        if ((property.Option & kPidMask) == pidPib && property.Value >= 1 &&
+            property.Value <= blipIndexes.size())
+            return blipIndexes[property.Value - 1];
+    return 0;
+}
+
+} // namespace
+
+void TSheetDrawingReader::Finish(TMsoDrawing& drawing, const std::vector<uint32_t>& blipIndexes,
+                                 TReadReport& report)
+{
+    const std::vector<TReadShape> shapes = ParseSheetDrawing(FBytes);
+    for (size_t k = 0; k < shapes.size(); ++k) {
+        const TReadShape& shape = shapes[k];
+        const TObjectAt* object = ObjectOf(shapes, k);
+        const uint32_t picture = PictureIndexOf(shape, blipIndexes);
+        if (shape.ShapeType == msosptPictureFrame && shape.HasAnchor && picture != 0 &&
+            (!object || object->Type == xlsObjectTypePicture)) {
+            AddPicture(drawing, shape, picture);
+            continue;
+        }
+        const auto note =
+            object && object->Type == xlsObjectTypeNote
+                ? std::find_if(FNotes.begin(), FNotes.end(),
+                               [&](const TNote& n) { return n.ObjectId == object->Id; })
+                : FNotes.end();
+        if (note == FNotes.end()) {
+            ++report.ShapesNotTaken;
+            continue;
+        }
+        AddComment(drawing, *note, &shape, object->Text, report);
+    }
+    // BIFF5 notes hold their own text and name no object.
+    for (const TNote& note : FNotes)
+        if (note.ObjectId == 0)
+            AddComment(drawing, note, nullptr, note.Text, report);
+}
+
+} // namespace vandrilo
