@@ -218,17 +218,14 @@ TMSOShapeComment* TMsoDrawing::AddComment(uint16_t ARow, uint16_t ACol)
     auto comment = std::make_shared<TMSOShapeComment>(*this, ARow, ACol);
     TMSOShapeComment* added = comment.get();
     FShapeList.AddItem(std::move(comment));
+    FComments[uint32_t{ARow} << 16 | ACol] = added;
     return added;
 }
 
 TMSOShapeComment* TMsoDrawing::CommentAt(uint16_t ARow, uint16_t ACol) const
 {
-    for (int32_t i = 0; i < FShapeList.Count(); ++i) {
-        auto* comment = dynamic_cast<TMSOShapeComment*>(FShapeList.Items(i));
-        if (comment && comment->Row() == ARow && comment->Col() == ACol)
-            return comment;
-    }
-    return nullptr;
+    const auto found = FComments.find(uint32_t{ARow} << 16 | ACol);
+    return found == FComments.end() ? nullptr : found->second;
 }
 
 TMSOShapePictureFrame* TMsoDrawing::AddPicture(const std::filesystem::path& AFileName)
@@ -270,6 +267,8 @@ void TMsoDrawing::DeleteShape(TMsoShapeContainer* Item)
     if (!Item)
         return;
     FPictures->_Forget(Item);
+    if (const auto* comment = dynamic_cast<const TMSOShapeComment*>(Item))
+        FComments.erase(uint32_t{comment->Row()} << 16 | comment->Col());
     FShapeList.Delete(Item);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <vector>
@@ -214,6 +215,8 @@ private:
     TSetAutofilterShape FSetAutofilterShape;
     TMsoShapeList FShapeList;
     std::unique_ptr<TXLSShapes> FPictures;
+    // The comment of each cell that has one, by row << 16 | column.
+    std::map<uint32_t, TMSOShapeComment*> FComments;
 };
 
 } // namespace vandrilo

@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <map>
 
 namespace vandrilo {
 
@@ -390,17 +391,6 @@ void TSheetDrawingReader::Note(std::span<const uint8_t> body, bool biff8, uint16
         FNotes.push_back(std::move(note));
 }
 
-const TSheetDrawingReader::TObjectAt*
-TSheetDrawingReader::ObjectOf(const std::vector<TReadShape>& shapes, size_t k) const
-{
-    const uint32_t from = shapes[k].Start;
-    const uint32_t to = k + 1 < shapes.size() ? shapes[k + 1].Start : UINT32_MAX;
-    for (const TObjectAt& object : FObjects)
-        if (object.Position > from && object.Position <= to)
-            return &object;
-    return nullptr;
-}
-
 void TSheetDrawingReader::AddComment(TMsoDrawing& drawing, const TNote& note,
                                      const TReadShape* shape, const std::u16string& text,
                                      TReadReport& report) const
@@ -475,25 +465,33 @@ void TSheetDrawingReader::Finish(TMsoDrawing& drawing, const std::vector<uint32_
                                  TReadReport& report)
 {
     const std::vector<TReadShape> shapes = ParseSheetDrawing(FBytes);
+    std::map<uint16_t, const TNote*> notes;
+    for (const TNote& note : FNotes)
+        notes.emplace(note.ObjectId, &note);
+    // A shape's OBJ record is the first one after the shape's start and not
+    // after the next shape's; both lists are in stream order.
+    size_t next = 0;
     for (size_t k = 0; k < shapes.size(); ++k) {
         const TReadShape& shape = shapes[k];
-        const TObjectAt* object = ObjectOf(shapes, k);
+        const uint32_t end = k + 1 < shapes.size() ? shapes[k + 1].Start : UINT32_MAX;
+        while (next < FObjects.size() && FObjects[next].Position <= shape.Start)
+            ++next;
+        const TObjectAt* object =
+            next < FObjects.size() && FObjects[next].Position <= end ? &FObjects[next] : nullptr;
         const uint32_t picture = PictureIndexOf(shape, blipIndexes);
         if (shape.ShapeType == msosptPictureFrame && shape.HasAnchor && picture != 0 &&
             (!object || object->Type == xlsObjectTypePicture)) {
             AddPicture(drawing, shape, picture);
             continue;
         }
-        const auto note =
-            object && object->Type == xlsObjectTypeNote
-                ? std::find_if(FNotes.begin(), FNotes.end(),
-                               [&](const TNote& n) { return n.ObjectId == object->Id; })
-                : FNotes.end();
-        if (note == FNotes.end()) {
+        const auto note = object && object->Type == xlsObjectTypeNote && object->Id != 0
+                              ? notes.find(object->Id)
+                              : notes.end();
+        if (note == notes.end()) {
             ++report.ShapesNotTaken;
             continue;
         }
-        AddComment(drawing, *note, &shape, object->Text, report);
+        AddComment(drawing, *note->second, &shape, object->Text, report);
     }
     // BIFF5 notes hold their own text and name no object.
     for (const TNote& note : FNotes)

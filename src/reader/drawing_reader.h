@@ -100,9 +100,6 @@ private:
         uint16_t Row = 0, Col = 0, Flags = 0, ObjectId = 0;
         std::u16string Author, Text;
     };
-    // The OBJ record (with its TXO text) of a shape: the first one after it
-    // and before the next shape; nullptr when there is none.
-    const TObjectAt* ObjectOf(const std::vector<TReadShape>& shapes, size_t k) const;
     void AddComment(TMsoDrawing& drawing, const TNote& note, const TReadShape* shape,
                     const std::u16string& text, TReadReport& report) const;
 
