@@ -119,7 +119,7 @@ uint32_t TMSOShapeComment::Size() const
 void TMSOShapeComment::CompleteAnchor(const TGetShapeRect2& /*GetShapeRect2*/)
 {
     const TGetShapeRect& rect = Drawing().GetShapeRect();
-    if (!rect)
+    if (!rect || AnchorKept())
         return;
     uint16_t row1 = 0, row1Offs = 0, row2 = 0, row2Offs = 0;
     uint16_t col1 = 0, col1Offs = 0, col2 = 0, col2Offs = 0;

@@ -58,8 +58,8 @@ public:
     // The SpContainer also counts the ClientTextbox written after the OBJ
     // record.
     uint32_t Size() const override;
-    // Places the box beside its cell through the sheet's GetShapeRect; the
-    // second-corner callback is not used.
+    // Places the box beside its cell through the sheet's GetShapeRect (unless
+    // the anchor is kept); the second-corner callback is not used.
     void CompleteAnchor(const TGetShapeRect2& GetShapeRect2) override;
     // The drawing records, OBJ, TXO and the text's CONTINUE records, each
     // CONTINUE record no longer than the writer's record limit. Answers 1,

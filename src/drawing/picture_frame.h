@@ -54,6 +54,7 @@ public:
     // Keeps the anchor as it is (one read from a file) until the size is
     // set: the size measured from it would not give it back to the offset.
     void KeepAnchor() { FKeepAnchor = true; }
+    bool AnchorKept() const { return FKeepAnchor; }
 
     virtual bool Visible() const = 0;
     virtual void SetVisible(bool value) = 0;

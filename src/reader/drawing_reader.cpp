@@ -412,6 +412,12 @@ void TSheetDrawingReader::AddComment(TMsoDrawing& drawing, const TNote& note,
                                height);
         comment->SetWidth(width);
         comment->SetHeight(height);
+        // The box stays where the file has it until its size changes.
+        comment->ClientAnchor().SetOption(shape->AnchorFlags);
+        comment->ClientAnchor().SetClientAnchor(shape->Row1, shape->Row1Offs, shape->Col1,
+                                                shape->Col1Offs, shape->Row2, shape->Row2Offs,
+                                                shape->Col2, shape->Col2Offs);
+        comment->KeepAnchor();
     }
 }
 
