@@ -1,10 +1,11 @@
 """Cell comments. The library's comments (beside pictures, on two sheets,
 shown and hidden, with line breaks, non-ASCII and long texts) must be read
-by Apache POI HSSF, LibreOffice (through UNO) and xlrd with their text,
-author, cell and visibility; olefile still opens the file. Comments made by
-LibreOffice and POI must be read by the library's reader with the same text
-and author, and a workbook read and saved again keeps its comments and
-pictures."""
+by Apache POI HSSF and xlrd with their text, author, cell and visibility,
+and by LibreOffice (through UNO) with their text, cell and visibility
+(LibreOffice does not take an author from .xls files); olefile still opens
+the file. Comments made by LibreOffice and POI must be read by the
+library's reader with the text and author those programs (and xlrd) find,
+and a workbook read and saved again keeps its comments and pictures."""
 
 import os
 import shutil
@@ -67,15 +68,27 @@ class PoiTool:
 
 
 def uno_notes(document):
-    """Every annotation of a Calc document as the NOTES table has them."""
+    """Every annotation of a Calc document as the NOTES table has them, less
+    the author."""
     notes = []
     for s in range(document.Sheets.Count):
         annotations = document.Sheets.getByIndex(s).getAnnotations()
         for k in range(annotations.Count):
             a = annotations.getByIndex(k)
             notes.append((s, a.Position.Row, a.Position.Column, a.String.replace("\r\n", "\n"),
-                          a.Author, bool(a.IsVisible)))
+                          bool(a.IsVisible)))
     return sorted(notes)
+
+
+def without_author(notes):
+    return sorted((s, r, c, text, shown) for s, r, c, text, _author, shown in notes)
+
+
+def xlrd_notes(path):
+    book = xlrd.open_workbook(path, formatting_info=True)
+    return sorted((s, r, c, note.text, note.author, bool(note.show))
+                  for s in range(book.nsheets)
+                  for (r, c), note in book.sheet_by_index(s).cell_note_map.items())
 
 
 def dump_notes(dump):
@@ -102,7 +115,7 @@ class LibraryComments(unittest.TestCase):
     def test_libreoffice_reads_every_comment_and_keeps_the_pictures(self):
         with Office() as office:
             document = office.load(self.path)
-            self.assertEqual(uno_notes(document), sorted(NOTES))
+            self.assertEqual(uno_notes(document), without_author(NOTES))
             pictures = [document.Sheets.getByIndex(s).DrawPage for s in range(2)]
             graphics = [sum(1 for k in range(page.Count)
                             if page.getByIndex(k).ShapeType == "com.sun.star.drawing.GraphicObjectShape")
@@ -110,11 +123,7 @@ class LibraryComments(unittest.TestCase):
             self.assertEqual(graphics, [1, 1])
 
     def test_xlrd_and_olefile_read_the_file(self):
-        book = xlrd.open_workbook(self.path, formatting_info=True)
-        notes = sorted((s, r, c, note.text, note.author, bool(note.show))
-                       for s in range(book.nsheets)
-                       for (r, c), note in book.sheet_by_index(s).cell_note_map.items())
-        self.assertEqual(notes, sorted(NOTES))
+        self.assertEqual(xlrd_notes(self.path), sorted(NOTES))
         with olefile.OleFileIO(self.path) as ole:
             self.assertTrue(ole.exists("Workbook"))
 
@@ -164,9 +173,11 @@ class OtherProgramsComments(unittest.TestCase):
                 sheet.getCellByPosition(c, r).Annotation.IsVisible = r == 6
             document.storeToURL(uno.systemPathToFileUrl(path),
                                 (PropertyValue(Name="FilterName", Value="MS Excel 97"),))
-            expected = uno_notes(office.load(path))
-        self.assertEqual([(s, r, c, text) for s, r, c, text, *_ in expected], sorted(made))
-        self.assertEqual(dump_notes(read_dump(path)), expected)
+            calc = uno_notes(office.load(path))
+        self.assertEqual([(s, r, c, text) for s, r, c, text, _shown in calc], sorted(made))
+        ours = dump_notes(read_dump(path))
+        self.assertEqual(without_author(ours), calc)
+        self.assertEqual(ours, xlrd_notes(path))
 
 
 if __name__ == "__main__":
