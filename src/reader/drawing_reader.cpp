@@ -246,55 +246,57 @@ TMsoWalker Children(const TMsoRecord& container)
 
 } // namespace
 
+namespace {
+
+// Calls visit(record, first) for every record of each container of type
+// inner found inside the containers of type outer of data; first marks the
+// first record of its container.
+template <class Visit>
+void ForEachInside(std::span<const uint8_t> data, uint16_t outer, uint16_t inner, Visit visit)
+{
+    TMsoWalker top(data);
+    TMsoRecord container;
+    while (top.Next(container)) {
+        if (container.Header.fbt() != outer)
+            continue;
+        TMsoWalker inside = Children(container);
+        TMsoRecord list;
+        while (inside.Next(list)) {
+            if (list.Header.fbt() != inner)
+                continue;
+            TMsoWalker members = Children(list);
+            TMsoRecord member;
+            for (bool first = true; members.Next(member); first = false)
+                visit(member, first);
+        }
+    }
+}
+
+} // namespace
+
 std::vector<TReadBlip> ParseDrawingGroup(std::span<const uint8_t> data)
 {
     std::vector<TReadBlip> blips;
-    TMsoWalker top(data);
-    TMsoRecord dgg;
-    while (top.Next(dgg)) {
-        if (dgg.Header.fbt() != msofbtDggContainer)
-            continue;
-        TMsoWalker inside = Children(dgg);
-        TMsoRecord record;
-        while (inside.Next(record)) {
-            if (record.Header.fbt() != msofbtBstoreContainer)
-                continue;
-            TMsoWalker entries = Children(record);
-            TMsoRecord bse;
-            while (entries.Next(bse))
-                blips.push_back(bse.Header.fbt() == msofbtBSE ? ParseBse(bse) : TReadBlip{});
-        }
-    }
+    ForEachInside(data, msofbtDggContainer, msofbtBstoreContainer,
+                  [&](const TMsoRecord& bse, bool) {
+                      blips.push_back(bse.Header.fbt() == msofbtBSE ? ParseBse(bse) : TReadBlip{});
+                  });
     return blips;
 }
 
 // An SpContainer's records may stop where its MSODRAWING record does: the
 // ClientTextbox of a comment follows in a later record, after the OBJ
 // record. The container's length counts it, so the walk over the joined
-// bytes finds it where it is.
+// bytes finds it where it is. The first shape of the group is the group's
+// own; nested groups are left out.
 std::vector<TReadShape> ParseSheetDrawing(std::span<const uint8_t> data)
 {
     std::vector<TReadShape> shapes;
-    TMsoWalker top(data);
-    TMsoRecord dg;
-    while (top.Next(dg)) {
-        if (dg.Header.fbt() != msofbtDgContainer)
-            continue;
-        TMsoWalker inside = Children(dg);
-        TMsoRecord group;
-        while (inside.Next(group)) {
-            if (group.Header.fbt() != msofbtSpgrContainer)
-                continue;
-            TMsoWalker members = Children(group);
-            TMsoRecord member;
-            bool first = true;
-            while (members.Next(member)) {
-                // The first shape is the group's own; nested groups are left out.
-                if (member.Header.fbt() == msofbtSpContainer && !std::exchange(first, false))
-                    shapes.push_back(ParseShape(member));
-            }
-        }
-    }
+    ForEachInside(data, msofbtDgContainer, msofbtSpgrContainer,
+                  [&](const TMsoRecord& member, bool first) {
+                      if (member.Header.fbt() == msofbtSpContainer && !first)
+                          shapes.push_back(ParseShape(member));
+                  });
     return shapes;
 }
 
