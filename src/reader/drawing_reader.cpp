@@ -90,7 +90,13 @@ TReadBlip ParseBlip(const TMsoRecord& blip)
     reader.Skip(twoIds ? 32 : 16);
     if (metafile) {
         result.MetafileSize = reader.Long();
-        reader.Skip(16 + 8 + 4); // bounds, size in EMU, saved size
+        result.Left = static_cast<int32_t>(reader.Long());
+        result.Top = static_cast<int32_t>(reader.Long());
+        result.Right = static_cast<int32_t>(reader.Long());
+        result.Bottom = static_cast<int32_t>(reader.Long());
+        result.WidthEmu = static_cast<int32_t>(reader.Long());
+        result.HeightEmu = static_cast<int32_t>(reader.Long());
+        reader.Skip(4); // saved size
         result.Compressed = reader.Byte() == 0;
         reader.Skip(1);
     } else {
@@ -153,13 +159,52 @@ std::vector<uint8_t> PictureFile(const TReadBlip& blip)
     return {blip.Data.begin(), blip.Data.end()};
 }
 
+// A Windows metafile's placeable header from the BLIP's bounds and size:
+// the units per inch are the bounds' width over the width in inches (1440
+// when the size is missing). A metafile that has one already keeps it.
+void AddPlaceableHeader(const TReadBlip& blip, std::vector<uint8_t>& file)
+{
+    constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+    constexpr double kEmuPerInch = 914400;
+    if (file.size() >= 4 && TByteReader(file).Long() == kPlaceableKey)
+        return;
+    const double width = double(blip.Right) - blip.Left;
+    const double perInch = blip.WidthEmu > 0 ? width * kEmuPerInch / blip.WidthEmu : 1440;
+    const auto inch = static_cast<uint16_t>(std::clamp(perInch, 1.0, 65535.0));
+    const auto clampWord = [](int32_t v) {
+        return static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768, 32767)));
+    };
+    const uint16_t words[10] = {uint16_t(kPlaceableKey & 0xFFFF),
+                                uint16_t(kPlaceableKey >> 16),
+                                0,
+                                clampWord(blip.Left),
+                                clampWord(blip.Top),
+                                clampWord(blip.Right),
+                                clampWord(blip.Bottom),
+                                inch,
+                                0,
+                                0};
+    std::vector<uint8_t> header;
+    uint16_t checksum = 0;
+    for (const uint16_t word : words) {
+        checksum ^= word;
+        header.push_back(static_cast<uint8_t>(word));
+        header.push_back(static_cast<uint8_t>(word >> 8));
+    }
+    header.push_back(static_cast<uint8_t>(checksum));
+    header.push_back(static_cast<uint8_t>(checksum >> 8));
+    file.insert(file.begin(), header.begin(), header.end());
+}
+
 uint32_t LoadPicture(const TReadBlip& blip, TMSOPictureList& store)
 {
     if (blip.Kind == msoblipERROR || blip.Kind == msoblipPICT)
         return 0;
-    const std::vector<uint8_t> file = PictureFile(blip);
+    std::vector<uint8_t> file = PictureFile(blip);
     if (file.empty())
         return 0;
+    if (blip.Kind == msoblipWMF)
+        AddPlaceableHeader(blip, file);
     try {
         const TMSOPicture* picture = store.LoadFromMemory(file);
         return picture ? picture->BlipID() + 1 : 0;

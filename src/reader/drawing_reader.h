@@ -26,6 +26,10 @@ struct TReadBlip {
     // deflate-compressed.
     uint32_t MetafileSize = 0;
     bool Compressed = false;
+    // Metafiles: the bounds in the metafile's units and the size in EMU,
+    // which give a Windows metafile the placeable header the BLIP leaves out.
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int32_t WidthEmu = 0, HeightEmu = 0;
 };
 
 // The BSE entries of a DggContainer in order: the picture index a shape

@@ -4,6 +4,7 @@
 #include "drawing/picture_frame.h"
 #include "drawing/sheet_drawing.h"
 #include "drawing/sheet_drawing_fixture.h"
+#include "imaging/metafile_builder.h"
 #include "reader/drawing_reader.h"
 #include "reader/reader_fixture.h"
 #include "support/saved_workbook.h"
@@ -11,6 +12,7 @@
 #include <vandrilo/shapes.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace vandrilo {
 namespace {
@@ -124,6 +126,44 @@ TEST(DrawingReader, DamagedDrawingBytesGiveWhatLiesInsideTheirContainers)
     blips[1].Data = text;
     EXPECT_EQ(LoadPictures(blips, store, report), (std::vector<uint32_t>{0, 0}));
     EXPECT_EQ(report.Repairs, 1u);
+}
+
+// Bitmaps without their file header and deflated metafiles, as the store's
+// BLIP records keep them, become pictures the store can write again.
+TEST(DrawingReader, DibAndCompressedMetafileBlipsAreStoredAsPng)
+{
+    using namespace metafile_test;
+    const Bytes dib = Dib({{Rgb(255, 0, 0), Rgb(0, 255, 0)}, {Rgb(0, 0, 255), Rgb(9, 9, 9)}});
+    const Bytes wmf = TWmfBuilder()
+                          .Brush(Rgb(0, 0, 255))
+                          .Select(0)
+                          .Rectangle(0, 0, 50, 30)
+                          .Build(0, 0, 50, 30, 0);
+    Bytes deflated(compressBound(uLong(wmf.size())));
+    uLongf length = uLongf(deflated.size());
+    ASSERT_EQ(compress(deflated.data(), &length, wmf.data(), uLong(wmf.size())), Z_OK);
+    deflated.resize(length);
+
+    std::vector<TReadBlip> blips(3);
+    blips[0].Kind = msoblipDIB;
+    blips[0].Data = dib;
+    blips[1].Kind = msoblipWMF;
+    blips[1].Data = deflated;
+    blips[1].Compressed = true;
+    blips[1].MetafileSize = uint32_t(wmf.size());
+    blips[1].Right = 1440, blips[1].Bottom = 720; // one inch by half an inch
+    blips[1].WidthEmu = 914400, blips[1].HeightEmu = 457200;
+    blips[2] = blips[1];
+    blips[2].MetafileSize = uint32_t(wmf.size() / 2); // lies: inflating fails
+    TMSOPictureList store;
+    TReadReport report;
+    EXPECT_EQ(LoadPictures(blips, store, report), (std::vector<uint32_t>{1, 2, 0}));
+    EXPECT_EQ(report.Repairs, 1u);
+    ASSERT_EQ(store.Count(), 2);
+    EXPECT_EQ(store.Item(0)->PictureType(), msoblipPNG);
+    EXPECT_EQ(store.Item(1)->PictureType(), msoblipPNG);
+    EXPECT_DOUBLE_EQ(store.Item(1)->Width(), 72);
+    EXPECT_DOUBLE_EQ(store.Item(1)->Height(), 36);
 }
 
 TEST(DrawingReader, TxoTextFollowsEachContinueRecordsOwnCharacterWidth)
