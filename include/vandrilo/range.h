@@ -17,6 +17,7 @@
 namespace vandrilo {
 
 class IXLSWorksheet;
+class TXLSComment;
 class TXLSRange;
 class TXLSCellItem;
 /// The object model's name for a range.
@@ -186,6 +187,22 @@ public:
     void Select();
     /// Empties every existing cell of the range; formats stay.
     void ClearContents();
+
+    /// Gives the range's first cell a hidden comment with the text (line
+    /// breaks kept); answers it, or nullptr, changing nothing, when the
+    /// cell already has a comment.
+    std::shared_ptr<TXLSComment> AddComment(std::u16string_view text = {});
+    /// The same with a UTF-8 text.
+    std::shared_ptr<TXLSComment> AddComment(std::string_view utf8Text);
+    /// The same with a NUL-terminated UTF-8 text.
+    std::shared_ptr<TXLSComment> AddComment(const char* utf8Text)
+    {
+        return AddComment(std::string_view(utf8Text ? utf8Text : ""));
+    }
+    /// The comment of the range's first cell; nullptr when it has none.
+    std::shared_ptr<TXLSComment> Comment() const;
+    /// Deletes the comments of every cell of the range.
+    void ClearComments();
 
     /// Merged areas. Merging makes the range one area (Merge(true): one area
     /// per row): the top-left cell keeps its value, the others give theirs

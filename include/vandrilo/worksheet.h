@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vandrilo/comments.h>
 #include <vandrilo/hyperlinks.h>
 #include <vandrilo/names.h>
 #include <vandrilo/page_setup.h>
@@ -155,6 +156,8 @@ public:
     TMsoDrawing& _Drawing() const { return *FDrawing; }
     /// The sheet's pictures.
     TXLSShapes& Shapes() const;
+    /// The sheet's cell comments.
+    TXLSComments Comments() const { return TXLSComments(*FDrawing); }
 
     /// Sheet tab selection and activation.
     void Select(bool replace = true);

@@ -50,9 +50,35 @@ int32_t TMsoShapeContainer::Store(TMsoDrawingWriter& Writer)
     return xlsOK;
 }
 
+bool TMsoShapeContainer::GroupVisible() const
+{
+    return (FOpt.LongValue(msopidGroupBooleans) & HiddenBit) == 0;
+}
+
+void TMsoShapeContainer::SetGroupVisible(bool value, uint32_t DefaultBooleans)
+{
+    uint32_t flags =
+        FOpt.isDefined(msopidGroupBooleans) ? FOpt.LongValue(msopidGroupBooleans) : DefaultBooleans;
+    flags = value ? flags & ~HiddenBits : flags | HiddenBits;
+    FOpt.SetLongValue(msopidGroupBooleans, flags);
+}
+
+void TMsoShapeContainer::AddObjHeader(TXLSBlob& Data, uint16_t BodySize, uint16_t Flags) const
+{
+    Data.AddWord(rt::Obj);
+    Data.AddWord(BodySize);
+    Data.AddWord(ftCmo);
+    Data.AddWord(ftCmoSize);
+    Data.AddWord(FObjectType);
+    Data.AddWord(FObjectID);
+    Data.AddWord(Flags);
+    for (int i = 0; i < 3; ++i)
+        Data.AddLong(0); // reserved
+}
+
 void TMsoShapeContainer::CompleteAnchor(const TGetShapeRect2& GetShapeRect2)
 {
-    if (!GetShapeRect2)
+    if (!GetShapeRect2 || FKeepAnchor)
         return;
     TMsoFbtClientAnchor& a = FClientAnchor;
     uint16_t row2 = a.Row2(), row2Offs = a.Row2Offs(), col2 = a.Col2(), col2Offs = a.Col2Offs();
@@ -70,15 +96,12 @@ TMSOShapePictureFrame::TMSOShapePictureFrame(TMsoDrawing& ADrawing)
 
 bool TMSOShapePictureFrame::Visible() const
 {
-    return (Opt().LongValue(msopidGroupBooleans) & HiddenBit) == 0;
+    return GroupVisible();
 }
 
 void TMSOShapePictureFrame::SetVisible(bool value)
 {
-    uint32_t flags = Opt().isDefined(msopidGroupBooleans) ? Opt().LongValue(msopidGroupBooleans)
-                                                          : DefaultGroupBooleans;
-    flags = value ? flags & ~HiddenBits : flags | HiddenBits;
-    Opt().SetLongValue(msopidGroupBooleans, flags);
+    SetGroupVisible(value, DefaultGroupBooleans);
 }
 
 void TMSOShapePictureFrame::SetPictureId(uint32_t value)
@@ -106,15 +129,7 @@ int32_t TMSOShapePictureFrame::Store(TMsoDrawingWriter& Writer)
 
 void TMSOShapePictureFrame::WriteObj(TXLSBlob& Data) const
 {
-    Data.AddWord(rt::Obj);
-    Data.AddWord(ObjRecordSize - 4);
-    Data.AddWord(ftCmo);
-    Data.AddWord(ftCmoSize);
-    Data.AddWord(ObjectType());
-    Data.AddWord(ObjectID());
-    Data.AddWord(ftCmoFlags);
-    for (int i = 0; i < 3; ++i)
-        Data.AddLong(0); // reserved
+    AddObjHeader(Data, ObjRecordSize - 4, ftCmoFlags);
     Data.AddWord(ftCf);
     Data.AddWord(2);
     Data.AddWord(cfUnspecified);

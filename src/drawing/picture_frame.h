@@ -48,29 +48,43 @@ public:
     uint16_t ObjectType() const { return FObjectType; }
     // Size in points; the anchor's second corner follows at the next save.
     double Width() const { return FWidth; }
-    void SetWidth(double value) { FWidth = value; }
+    void SetWidth(double value) { FWidth = value, FKeepAnchor = false; }
     double Height() const { return FHeight; }
-    void SetHeight(double value) { FHeight = value; }
+    void SetHeight(double value) { FHeight = value, FKeepAnchor = false; }
+    // Keeps the anchor as it is (one read from a file) until the size is
+    // set: the size measured from it would not give it back to the offset.
+    void KeepAnchor() { FKeepAnchor = true; }
+    bool AnchorKept() const { return FKeepAnchor; }
 
     virtual bool Visible() const = 0;
     virtual void SetVisible(bool value) = 0;
 
-    // Bytes of the SpContainer: shape record, properties, anchor, ClientData.
-    uint32_t Size() const;
+    // Bytes of the SpContainer: shape record, properties, anchor, ClientData
+    // (and what a shape kind adds after them).
+    virtual uint32_t Size() const;
     // Appends the SpContainer to the open MSODRAWING record (starting one
     // when none is open). Answers 1.
     [[nodiscard]] virtual int32_t Store(TMsoDrawingWriter& Writer);
 
     // Replaces the anchor's second corner by where a shape of this size
     // ends, asked of the sheet; the first corner never moves. Without a
-    // callback the anchor stays as it is.
-    void CompleteAnchor(const TGetShapeRect2& GetShapeRect2);
+    // callback, or while KeepAnchor holds, the anchor stays as it is.
+    virtual void CompleteAnchor(const TGetShapeRect2& GetShapeRect2);
 
     // The palette colour of an index, as the sheet's workbook knows it.
     uint32_t GetCustomColor(int32_t ColorIndex) const { return FDrawing.GetCustomColor(ColorIndex); }
 
 protected:
     TMsoShapeContainer(TMsoDrawing& ADrawing, uint32_t flags, uint16_t shapeType, uint8_t version);
+
+    // Visible while bit 0x2 of the group booleans is clear; hiding sets, and
+    // showing clears, that bit and its "in use" bit 0x00020000. A shape
+    // without group booleans starts from DefaultBooleans.
+    bool GroupVisible() const;
+    void SetGroupVisible(bool value, uint32_t DefaultBooleans);
+    // Starts an OBJ record of BodySize bytes with its common part (FtCmo):
+    // the object type, the object id and the given option flags.
+    void AddObjHeader(TXLSBlob& Data, uint16_t BodySize, uint16_t Flags) const;
 
     uint16_t FObjectType = 0;
 
@@ -81,6 +95,7 @@ private:
     uint16_t FObjectID;
     double FWidth = 0;
     double FHeight = 0;
+    bool FKeepAnchor = false;
     TMsoDrawing& FDrawing;
 };
 
@@ -97,8 +112,7 @@ public:
     // Takes the next object id of the drawing.
     explicit TMSOShapePictureFrame(TMsoDrawing& ADrawing);
 
-    // Visible while bit 0x2 of the group booleans is clear; hiding sets, and
-    // showing clears, that bit and its "in use" bit 0x00020000.
+    // See GroupVisible.
     bool Visible() const override;
     void SetVisible(bool value) override;
 

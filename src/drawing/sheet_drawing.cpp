@@ -1,14 +1,15 @@
 #include "drawing/sheet_drawing.h"
 
-#include <vandrilo/shapes.h>
-#include <vandrilo/xls_error.h>
 #include "biff/record_ids.h"
 #include "biff/record_split.h"
 #include "biff/xls_blob_list.h"
+#include "drawing/comment_shape.h"
 #include "drawing/drawing_group.h"
 #include "drawing/mso_header.h"
 #include "drawing/mso_picture.h"
 #include "drawing/picture_frame.h"
+#include <vandrilo/shapes.h>
+#include <vandrilo/xls_error.h>
 
 #include <algorithm>
 
@@ -201,9 +202,30 @@ int32_t TMsoDrawing::Store(TXLSBlobList& DataList, uint16_t BiffRecSize, bool /*
     return result == xlsOK ? closed : result;
 }
 
-int32_t TMsoDrawing::StoreNotes(TXLSBlobList& /*DataList*/, uint16_t /*ABiffVersion*/)
+int32_t TMsoDrawing::StoreNotes(TXLSBlobList& DataList, uint16_t ABiffVersion, uint16_t ACodePage)
 {
-    return xlsOK;
+    int32_t result = xlsOK;
+    for (int32_t i = 0; result == xlsOK && i < FShapeList.Count(); ++i)
+        if (const auto* comment = dynamic_cast<const TMSOShapeComment*>(FShapeList.Items(i)))
+            result = comment->StoreNote(DataList, ABiffVersion, ACodePage);
+    return result;
+}
+
+TMSOShapeComment* TMsoDrawing::AddComment(uint16_t ARow, uint16_t ACol)
+{
+    if (CommentAt(ARow, ACol))
+        return nullptr;
+    auto comment = std::make_shared<TMSOShapeComment>(*this, ARow, ACol);
+    TMSOShapeComment* added = comment.get();
+    FShapeList.AddItem(std::move(comment));
+    FComments[uint32_t{ARow} << 16 | ACol] = added;
+    return added;
+}
+
+TMSOShapeComment* TMsoDrawing::CommentAt(uint16_t ARow, uint16_t ACol) const
+{
+    const auto found = FComments.find(uint32_t{ARow} << 16 | ACol);
+    return found == FComments.end() ? nullptr : found->second;
 }
 
 TMSOShapePictureFrame* TMsoDrawing::AddPicture(const std::filesystem::path& AFileName)
@@ -245,6 +267,8 @@ void TMsoDrawing::DeleteShape(TMsoShapeContainer* Item)
     if (!Item)
         return;
     FPictures->_Forget(Item);
+    if (const auto* comment = dynamic_cast<const TMSOShapeComment*>(Item))
+        FComments.erase(uint32_t{comment->Row()} << 16 | comment->Col());
     FShapeList.Delete(Item);
 }
 

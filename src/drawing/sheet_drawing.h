@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <vector>
@@ -15,6 +16,7 @@ class TBitmap;
 class TMSODrawingGroup;
 class TMSOPicture;
 class TMsoShapeContainer;
+class TMSOShapeComment;
 class TMSOShapePictureFrame;
 class TXLSBlobList;
 class TXLSShapes;
@@ -59,6 +61,8 @@ public:
 
     // The open record, header included; empty between records.
     TXLSBlob& Data() { return FData; }
+    // The most body bytes a record may have.
+    uint16_t Limit() const { return FBiffRecSize; }
     // Starts an MSODRAWING record (its length is filled in by Close) when
     // no record is open.
     void BeginDrawingRecord();
@@ -159,9 +163,18 @@ public:
     // limit is 0 or the drawing has shapes but was not prepared for this
     // save. The encryption flag does not change picture records.
     [[nodiscard]] int32_t Store(TXLSBlobList& DataList, uint16_t BiffRecSize, bool AEncrypt);
-    // Cell comments are not part of this library: appends nothing and
-    // answers 1.
-    [[nodiscard]] int32_t StoreNotes(TXLSBlobList& DataList, uint16_t ABiffVersion);
+    // Appends the NOTE record of every comment, in the order the comments
+    // were made: BIFF8 after the drawing, naming each comment's object; BIFF5
+    // with the texts themselves in the code page given. Answers 1, or the
+    // failure of the list.
+    [[nodiscard]] int32_t StoreNotes(TXLSBlobList& DataList, uint16_t ABiffVersion,
+                                     uint16_t ACodePage = 1252);
+
+    // A new hidden, empty comment box beside the cell (0-based row and
+    // column); nullptr, changing nothing, when the cell already has one.
+    TMSOShapeComment* AddComment(uint16_t ARow, uint16_t ACol);
+    // The comment of a cell; nullptr when it has none.
+    TMSOShapeComment* CommentAt(uint16_t ARow, uint16_t ACol) const;
 
     // Places a picture with its top-left corner at the top-left cell of the
     // sheet's selection, sized from the picture (100 x 100 points when it
@@ -202,6 +215,8 @@ private:
     TSetAutofilterShape FSetAutofilterShape;
     TMsoShapeList FShapeList;
     std::unique_ptr<TXLSShapes> FPictures;
+    // The comment of each cell that has one, by row << 16 | column.
+    std::map<uint32_t, TMSOShapeComment*> FComments;
 };
 
 } // namespace vandrilo

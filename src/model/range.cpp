@@ -1,14 +1,16 @@
 #include <vandrilo/range.h>
 
-#include <vandrilo/workbook.h>
-#include <vandrilo/worksheet.h>
-#include <vandrilo/xls_error.h>
+#include "base/wide_string.h"
 #include "formats/format_list.h"
 #include "formats/num_format_list.h"
 #include "model/a1_reference.h"
 #include "model/cell_heap.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
+#include <vandrilo/comments.h>
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
+#include <vandrilo/xls_error.h>
 
 #include <algorithm>
 #include <cmath>
@@ -281,6 +283,32 @@ void TXLSRange::ClearContents()
     for (int32_t r = FFirstRow; r <= FLastRow; ++r)
         for (int32_t c = FFirstCol; c <= FLastCol; ++c)
             if (TXLSCellRef* cell = cells.GetValue(r, c)) cell->SetValue(cells.Context(), Variant::Null());
+    sheet.Workbook()->Changed();
+}
+
+std::shared_ptr<TXLSComment> TXLSRange::AddComment(std::u16string_view text)
+{
+    IXLSWorksheet& sheet = _WorkSheet();
+    auto comment = sheet.Comments()._Add(FFirstRow, FFirstCol, text);
+    if (comment)
+        sheet.Workbook()->Changed();
+    return comment;
+}
+
+std::shared_ptr<TXLSComment> TXLSRange::AddComment(std::string_view utf8Text)
+{
+    return AddComment(std::u16string_view(Utf8ToWide(utf8Text)));
+}
+
+std::shared_ptr<TXLSComment> TXLSRange::Comment() const
+{
+    return _WorkSheet().Comments().At(FFirstRow + 1, FFirstCol + 1);
+}
+
+void TXLSRange::ClearComments()
+{
+    IXLSWorksheet& sheet = _WorkSheet();
+    sheet.Comments()._Clear(FFirstRow, FLastRow, FFirstCol, FLastCol);
     sheet.Workbook()->Changed();
 }
 

@@ -526,7 +526,7 @@ int32_t TSheetWriter::StoreDrawing()
         result = drawing.Store(FDataComment, FVersion.Limit, encrypted);
     }
     if (result == xlsOK)
-        result = drawing.StoreNotes(FDataComment, FVersion.Biff);
+        result = drawing.StoreNotes(FDataComment, FVersion.Biff, FSheet.Workbook()->CodePage());
     return result;
 }
 

@@ -55,6 +55,11 @@ struct TBookContext {
     std::vector<TReadResultOf> Results;
     // Cells merged areas may still make.
     uint64_t MergeBudget = 4u << 20;
+    // The MSODRAWINGGROUP bodies of the globals, joined, and once they are
+    // read, the picture store index (1-based, 0 for none) of each of the
+    // file's picture entries, which the sheets' picture frames name.
+    std::vector<uint8_t> DrawingGroup;
+    std::vector<uint32_t> BlipIndexes;
 
     // EXTERNSHEET positions and NAME numbers to the engine's ids.
     TFormulaIdMap FileIds() const

@@ -86,6 +86,9 @@ struct TReadReport {
     // engine cannot take (they stay without one).
     uint32_t NamesNotTaken = 0;
     int32_t OwnSupBook = -1; // the SUPBOOK of this workbook's own sheets
+    // Drawing shapes neither a picture nor a comment (charts, controls,
+    // drawn shapes), and comments whose NOTE or text box is missing.
+    uint32_t ShapesNotTaken = 0;
 
     void Skip(uint16_t id) { ++Skipped[id]; }
     uint32_t SkippedCount(uint16_t id) const

@@ -112,6 +112,18 @@ void TSheetReader::Dispatch(const TBiffRecord& record)
     case rt::BOF:
         ++FContext.Report.SkippedSubstreams;
         return; // skipped by Run
+    case rt::MsoDrawing:
+        FDrawing.Drawing(record.Body);
+        return;
+    case rt::Obj:
+        FDrawing.Obj(record.Body);
+        return;
+    case rt::Txo:
+        FDrawing.Txo(record.Body, record.Splits);
+        return;
+    case rt::Note:
+        FDrawing.Note(record.Body, FBiff8, FSheet.Workbook()->CodePage());
+        return;
     default:
         Skip(id);
     }

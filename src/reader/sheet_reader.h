@@ -2,6 +2,7 @@
 
 #include "reader/book_context.h"
 #include "reader/byte_reader.h"
+#include "reader/drawing_reader.h"
 #include "reader/formula_reader.h"
 
 #include <cstdint>
@@ -87,6 +88,7 @@ private:
     TXLSStringTable& FStrings;
     bool FBiff8;
     TSheetFormulaReader FFormulas;
+    TSheetDrawingReader FDrawing;
     bool FDone = false;
     bool FBroken = false;
     // A FORMULA whose text result comes in the STRING record after it.

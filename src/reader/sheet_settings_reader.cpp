@@ -431,6 +431,7 @@ void TSheetReader::HyperlinkTooltip(const TBiffRecord& record)
 void TSheetReader::Finish()
 {
     FFormulas.Finish();
+    FDrawing.Finish(FSheet._Drawing(), FContext.BlipIndexes, FContext.Report);
     if (!FSelectionSeen)
         return;
     FSheet.RCRange(FSelRow1 + 1, FSelCol1 + 1, FSelRow2 + 1, FSelCol2 + 1)->Select();

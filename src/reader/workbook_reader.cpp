@@ -6,11 +6,13 @@
 #include "base/wide_string.h"
 #include "biff/record_ids.h"
 #include "biff/string_table.h"
+#include "drawing/drawing_group.h"
 #include "model/a1_reference.h"
 #include "model/sheet_formulas.h"
 #include "model/workbook_formulas.h"
 #include "reader/book_context.h"
 #include "reader/byte_reader.h"
+#include "reader/drawing_reader.h"
 #include "reader/name_reader.h"
 #include <vandrilo/page_setup.h>
 #include <vandrilo/workbook.h>
@@ -162,6 +164,8 @@ TReadResult TGlobalsReader::ReadGlobals()
             return xlsBadFile;
         if (record.Id == rt::Eof) {
             FContext->Formats.Finish();
+            FContext->BlipIndexes = LoadPictures(ParseDrawingGroup(FContext->DrawingGroup),
+                                                 FBook._DrawingGroup().Pictures(), FReport);
             return xlsOK;
         }
         if (record.Id == rt::BOF) {
@@ -222,6 +226,10 @@ TReadResult TGlobalsReader::Dispatch(const TBiffRecord& record)
         break;
     case rt::SST:
         SST(record);
+        break;
+    case rt::MsoDrawingGroup:
+        FContext->DrawingGroup.insert(FContext->DrawingGroup.end(), record.Body.begin(),
+                                      record.Body.end());
         break;
     case rt::SupBook: {
         // The SUPBOOK of the workbook's own sheets: a sheet count and the

@@ -246,11 +246,12 @@ TEST(WorkbookReader, SkippedRecordsAreCounted)
     auto back = ReadStream(saved.stream);
     ASSERT_EQ(back.result, xlsOK);
     for (const uint16_t id : {rt::Index, rt::DBCell, rt::Dimensions, rt::Country, rt::Guts,
-                              rt::CalcMode, rt::ExtSST, rt::MsoDrawingGroup}) {
+                              rt::CalcMode, rt::ExtSST}) {
         EXPECT_GT(saved.CountOf(id), 0u) << id;
         EXPECT_EQ(back.report.SkippedCount(id), saved.CountOf(id)) << id;
     }
-    for (const uint16_t id : {rt::Number, rt::Row, rt::Window2, rt::XF, rt::Font, rt::SST})
+    for (const uint16_t id : {rt::Number, rt::Row, rt::Window2, rt::XF, rt::Font, rt::SST,
+                              rt::MsoDrawingGroup, rt::MsoDrawing, rt::Obj})
         EXPECT_EQ(back.report.SkippedCount(id), 0u) << id;
     EXPECT_EQ(back.report.Repairs, 0u);
 }

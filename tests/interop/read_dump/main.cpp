@@ -4,7 +4,8 @@
 // real-reader tests to set beside what xlrd and LibreOffice read from the same file:
 //   {"result": 1, "biff": 8, "date1904": false, "valueOnly": 0, "names": [[scope, name, text]],
 //    "sheets": [{"name": "...", "cells": [[row, col, kind, value, numberFormat, font], ...],
-//    "formulas": [[row, col, text], ...],
+//    "formulas": [[row, col, text], ...], "comments": [[row, col, text, author, visible], ...],
+//    "pictures": [[row1, col1, row2, col2, byteCount, byteSum], ...],
 //    "links": [[firstRow, firstCol, lastRow, lastCol, address, subAddress, tip, text], ...]}]}
 // kind: "n" number, "d" date (the serial as the file holds it), "s" text,
 // "b" Boolean, "e" error code, "" blank; a formula cell's kind and value are
@@ -17,11 +18,14 @@
 
 #include "base/wide_string.h"
 #include "biff/string_table.h"
+#include "drawing/drawing_group.h"
+#include "drawing/picture_frame.h"
 #include "formats/format_list.h"
 #include "model/cell_heap.h"
 #include "reader/decryption.h"
 #include "reader/workbook_reader.h"
 #include "support/compound_reader.h"
+#include <vandrilo/comments.h>
 #include <vandrilo/hyperlinks.h>
 #include <vandrilo/names.h>
 #include <vandrilo/range.h>
@@ -164,6 +168,45 @@ std::string LinksJson(IXLSWorksheet& sheet)
     return out;
 }
 
+// Comments as (0-based) cell, text, author and whether shown.
+std::string CommentsJson(IXLSWorksheet& sheet)
+{
+    std::string out;
+    const TXLSComments comments = sheet.Comments();
+    for (int32_t k = 1; k <= comments.Count(); ++k) {
+        const auto note = comments.Item(k);
+        out += (k > 1 ? ",[" : "[") + std::to_string(note->Row() - 1) + "," +
+               std::to_string(note->Column() - 1) + "," + Json(note->Text()) + "," +
+               Json(note->Author()) + "," + (note->Visible() ? "true" : "false") + "]";
+    }
+    return out;
+}
+
+// Pictures as their anchor's cells and the size and byte sum of their
+// stored picture.
+std::string PicturesJson(IXLSWorksheet& sheet)
+{
+    std::string out;
+    const TMsoShapeList& shapes = sheet._Drawing().Shapes();
+    const TMSOPictureList& store = sheet._Drawing().DrawingGroup().Pictures();
+    for (int32_t k = 0; k < shapes.Count(); ++k) {
+        const auto* frame = dynamic_cast<const TMSOShapePictureFrame*>(shapes.Items(k));
+        const TMSOPicture* picture =
+            frame ? store.Item(static_cast<int32_t>(frame->PictureId()) - 1) : nullptr;
+        if (!picture)
+            continue;
+        uint64_t sum = 0;
+        for (const uint8_t byte : picture->Data())
+            sum += byte;
+        const TMsoFbtClientAnchor& a = frame->ClientAnchor();
+        out += (out.empty() ? "[" : ",[") + std::to_string(a.Row1()) + "," +
+               std::to_string(a.Col1()) + "," + std::to_string(a.Row2()) + "," +
+               std::to_string(a.Col2()) + "," + std::to_string(picture->Data().size()) + "," +
+               std::to_string(sum) + "]";
+    }
+    return out;
+}
+
 std::string NamesJson(TXLSWorkbook& book)
 {
     std::string out;
@@ -193,7 +236,8 @@ std::string DumpJson(TXLSWorkbook& book, int32_t result, const TReadReport& repo
             out += (first ? "" : ",") + CellJson(book, sheet, cell, r);
             first = false;
         });
-        out += "],\"formulas\":[" + FormulasJson(sheet) + "],\"links\":[" + LinksJson(sheet) + "]}";
+        out += "],\"formulas\":[" + FormulasJson(sheet) + "],\"comments\":[" + CommentsJson(sheet) +
+               "],\"pictures\":[" + PicturesJson(sheet) + "],\"links\":[" + LinksJson(sheet) + "]}";
     }
     return out + "]";
 }
