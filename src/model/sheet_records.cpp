@@ -375,6 +375,8 @@ int32_t TSheetWriter::StoreFooter()
             chain.Add(HyperlinkRecord(link));
             chain.Add(HyperlinkTooltipRecord(link));
         }
+    if (!biff5)
+        chain.Add(CodeNameRecord(FSheet.CodeName()));
     if (!biff5 && FSheet._Protect().FProtected)
         chain.Add(FeatHeaderRecord());
     chain.Add(NewRecord(rt::Eof, 0));
