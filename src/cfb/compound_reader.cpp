@@ -98,6 +98,8 @@ public:
 
     uint32_t Find(std::u16string_view path) const;
     TCompoundResult Read(uint32_t id, std::vector<uint8_t>& out) const;
+    TCompoundResult View(uint32_t id, std::span<const uint8_t>& view,
+                         std::vector<uint8_t>& scratch) const;
     std::u16string Path(uint32_t id) const;
     const TSectorFile& File() const { return file_; }
     const TDirectoryEntry& Entry(uint32_t id) const { return entries_[id]; }
@@ -372,6 +374,39 @@ TCompoundResult TCompoundReader::TImpl::ReadRegular(const TDirectoryEntry& entry
     return {};
 }
 
+// A stream whose sectors follow one another in the file (as writers lay
+// out a large stream) is its own run of file bytes: the view is that run,
+// and nothing is copied. Any other stream is read into scratch.
+TCompoundResult TCompoundReader::TImpl::View(uint32_t id, std::span<const uint8_t>& view,
+                                             std::vector<uint8_t>& scratch) const
+{
+    view = {};
+    scratch.clear();
+    if (IsListed(id) && !IsStorage(entries_[id].type) && entries_[id].size >= kMiniStreamCutoff &&
+        entries_[id].size <= bytes_.size()) {
+        const TDirectoryEntry& entry = entries_[id];
+        const uint32_t sectorSize = file_.SectorSize();
+        std::vector<uint32_t> chain;
+        const uint64_t expected = (entry.size + sectorSize - 1) / sectorSize;
+        if (TCompoundResult followed =
+                file_.FatChain(entry.start, expected, Describe(entry), chain);
+            !followed)
+            return followed;
+        bool contiguous = !chain.empty();
+        for (size_t i = 1; contiguous && i < chain.size(); ++i)
+            contiguous = chain[i] == chain[0] + i;
+        const std::span<const uint8_t> first =
+            contiguous ? file_.SectorBytes(chain.front()) : std::span<const uint8_t>();
+        if (!first.empty() && first.data() + entry.size <= bytes_.data() + bytes_.size()) {
+            view = {first.data(), static_cast<size_t>(entry.size)};
+            return {};
+        }
+    }
+    TCompoundResult read = Read(id, scratch);
+    view = scratch;
+    return read;
+}
+
 // A smaller stream: 64-byte mini sectors inside the mini stream, each found
 // through the root's chain.
 TCompoundResult TCompoundReader::TImpl::ReadMini(const TDirectoryEntry& entry,
@@ -538,6 +573,19 @@ TCompoundResult TCompoundReader::ReadStream(std::u16string_view path,
 TCompoundResult TCompoundReader::ReadStream(uint32_t id, std::vector<uint8_t>& out) const
 {
     return impl_->Read(id, out);
+}
+
+TCompoundResult TCompoundReader::ViewStream(std::u16string_view path,
+                                            std::span<const uint8_t>& view,
+                                            std::vector<uint8_t>& scratch) const
+{
+    const uint32_t id = impl_->Find(path);
+    if (id == kNoStream) {
+        view = {};
+        scratch.clear();
+        return Fail(TCompoundError::NotFound, "no entry \"" + WideToUtf8(path) + "\"");
+    }
+    return impl_->View(id, view, scratch);
 }
 
 const std::vector<TCompoundEntryInfo>& TCompoundReader::Entries() const

@@ -102,6 +102,11 @@ public:
     TCompoundResult ReadStream(std::u16string_view path, std::vector<uint8_t>& out) const;
     // The same for the stream with directory entry id (from Entries).
     TCompoundResult ReadStream(uint32_t id, std::vector<uint8_t>& out) const;
+    // The stream's bytes without a copy where the file holds them in one
+    // run; otherwise they are read into scratch and view shows scratch. The
+    // view lives as long as this reader and scratch.
+    TCompoundResult ViewStream(std::u16string_view path, std::span<const uint8_t>& view,
+                               std::vector<uint8_t>& scratch) const;
 
     // The root, then every storage and stream under it: each storage is
     // followed by its own entries before its next sibling, and siblings come

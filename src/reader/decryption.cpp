@@ -111,6 +111,12 @@ std::unique_ptr<TStreamCipher> CipherFromFilePass(std::span<const uint8_t> body)
     return MakeStandardRC4(verifier);
 }
 
+bool HoldsFilePass(std::span<const uint8_t> stream)
+{
+    TRecordAt filePass;
+    return FindFilePass(stream, filePass);
+}
+
 int32_t DecryptWorkbookStream(std::vector<uint8_t>& stream, std::u16string_view password,
                               bool& decrypted, std::u16string_view defaultPassword)
 {

@@ -19,6 +19,10 @@ inline constexpr std::u16string_view kDefaultPassword = u"VelvetSweatshop";
 // header).
 std::unique_ptr<TStreamCipher> CipherFromFilePass(std::span<const uint8_t> body);
 
+// Whether a BIFF8 workbook stream's globals hold FILEPASS: the stream must
+// be decrypted before it is read.
+bool HoldsFilePass(std::span<const uint8_t> stream);
+
 // Decrypts a BIFF8 workbook stream in place when its globals hold FILEPASS.
 // Records stay where they are: the 4-byte record headers are never
 // encrypted, nor are the bodies of BOF, FILEPASS and INTERFACEHDR and the

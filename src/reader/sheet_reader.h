@@ -65,6 +65,8 @@ private:
     void Scl(TByteReader reader);
     void Selection(TByteReader reader);
     void FeatHeader(TByteReader reader);
+    void Hyperlink(const TBiffRecord& record);
+    void HyperlinkTooltip(const TBiffRecord& record);
     void Finish();
 
     IXLSWorksheet& FSheet;

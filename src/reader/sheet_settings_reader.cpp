@@ -1,5 +1,5 @@
 // A worksheet substream's settings records: rows, columns, default sizes,
-// page setup, window, panes, selection and protection.
+// page setup, window, panes, selection, protection and hyperlinks.
 #include "reader/sheet_reader.h"
 
 #include "biff/record_ids.h"
@@ -8,6 +8,7 @@
 #include "model/cell_heap.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
+#include "reader/hyperlink_reader.h"
 #include <vandrilo/page_setup.h>
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
@@ -73,6 +74,12 @@ bool TSheetReader::DispatchSettings(const TBiffRecord& record)
     switch (record.Id) {
     case rt::Row:
         Row(reader);
+        return true;
+    case rt::HLink:
+        Hyperlink(record);
+        return true;
+    case rt::HLinkTooltip:
+        HyperlinkTooltip(record);
         return true;
     case rt::ColInfo:
         ColInfo(reader);
@@ -389,6 +396,37 @@ void TSheetReader::FeatHeader(TByteReader reader)
         return;
     }
     FSheet._Protect().FOptions = static_cast<uint16_t>(options);
+}
+
+// A hyperlink of BIFF8; one whose target the model cannot hold is
+// reported as skipped and its cells keep their text.
+void TSheetReader::Hyperlink(const TBiffRecord& record)
+{
+    std::optional<TXLSHyperlink> link = FBiff8 ? ReadHyperlink(record.Body) : std::nullopt;
+    if (!link) {
+        Skip(record.Id);
+        return;
+    }
+    FSheet._Hyperlinks().push_back(std::move(*link));
+}
+
+// The tip follows its link's HLINK record and names the same cells.
+void TSheetReader::HyperlinkTooltip(const TBiffRecord& record)
+{
+    constexpr size_t kMaxScreenTip = 255;
+    const std::optional<TXLSHyperlink> tip = ReadHyperlinkTooltip(record.Body);
+    auto& links = FSheet._Hyperlinks();
+    if (!tip || links.empty() || tip->ScreenTip.size() > kMaxScreenTip) {
+        Skip(record.Id);
+        return;
+    }
+    TXLSHyperlink& last = links.back();
+    if (last.FirstRow != tip->FirstRow || last.FirstCol != tip->FirstCol ||
+        last.LastRow != tip->LastRow || last.LastCol != tip->LastCol) {
+        Skip(record.Id);
+        return;
+    }
+    last.ScreenTip = tip->ScreenTip;
 }
 
 // The selection is made last, once the merged areas it may widen over are

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <istream>
+#include <span>
 #include <vector>
 
 namespace vandrilo {
@@ -40,18 +41,25 @@ int32_t TXLSWorkbook::Open(std::istream& stream, std::u16string_view password)
 }
 
 // BIFF8 keeps its records in "Workbook", BIFF5 in "Book"; a document with
-// both is read as BIFF8, as the spreadsheet programs do. An encrypted
-// BIFF8 stream is decrypted first; the workbook then saves unencrypted.
+// both is read as BIFF8, as the spreadsheet programs do. The stream is read
+// where the document holds it whenever it can be; an encrypted BIFF8
+// stream is copied and decrypted first, and the workbook then saves
+// unencrypted.
 int32_t TXLSWorkbook::OpenDocument(const TCompoundReader* document, std::u16string_view fileName,
                                    std::u16string_view password)
 {
-    std::vector<uint8_t> stream;
-    const bool biff8 = document && document->ReadStream(u"Workbook", stream).Ok();
-    const bool found = biff8 || (document && document->ReadStream(u"Book", stream).Ok());
+    std::span<const uint8_t> stream;
+    std::vector<uint8_t> scratch;
+    const bool biff8 = document && document->ViewStream(u"Workbook", stream, scratch).Ok();
+    const bool found = biff8 || (document && document->ViewStream(u"Book", stream, scratch).Ok());
     bool decrypted = false;
     int32_t result = found ? xlsOK : xlsBadFile;
-    if (biff8)
-        result = DecryptWorkbookStream(stream, password, decrypted, FDefaultReadPassword);
+    if (biff8 && HoldsFilePass(stream)) {
+        if (stream.data() != scratch.data())
+            scratch.assign(stream.begin(), stream.end());
+        result = DecryptWorkbookStream(scratch, password, decrypted, FDefaultReadPassword);
+        stream = scratch;
+    }
     TReadReport report;
     if (result == xlsOK)
         result = ReadWorkbookStream(stream, *this, report, {}, decrypted);

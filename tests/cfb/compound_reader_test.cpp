@@ -461,6 +461,40 @@ TEST(CompoundReader, ReadsNestedStoragesInBothVersions)
     }
 }
 
+// A stream held in one run of sectors is viewed where it lies; one whose
+// sectors are out of order (here its first two swapped) is copied.
+TEST(CompoundReader, ViewsAStreamInPlaceOnlyWhenItsSectorsFollowOneAnother)
+{
+    const std::vector<HandEntry> hand = MacroWorkbookEntries();
+    const Bytes inOrder = HandDocument(3).Build(hand);
+    // Workbook is the first chain, sectors 0, 1, 2, ...: make it 1, 0, 2, ...
+    Bytes swapped = inOrder;
+    const auto sectorAt = [](uint32_t sector) { return 512 * (size_t{sector} + 1); };
+    std::swap_ranges(swapped.begin() + sectorAt(0), swapped.begin() + sectorAt(1),
+                     swapped.begin() + sectorAt(1));
+    const size_t fat = sectorAt(Le32(swapped, 0x4C));
+    Put32(swapped, fat + 4, 0);
+    Put32(swapped, fat, 2);
+    const size_t directory = sectorAt(Le32(swapped, 0x30));
+    Put32(swapped, directory + 128 + 0x74, 1);
+    for (const auto& [document, copied] :
+         {std::pair<const Bytes*, bool>{&inOrder, false}, {&swapped, true}}) {
+        SCOPED_TRACE(copied);
+        const auto reader = OpenOrFail(TCompoundReader::Open(*document));
+        ASSERT_NE(reader, nullptr);
+        std::span<const uint8_t> view;
+        Bytes scratch;
+        ASSERT_TRUE(reader->ViewStream(u"Workbook", view, scratch).Ok());
+        EXPECT_EQ(Bytes(view.begin(), view.end()), hand[1].data);
+        EXPECT_EQ(scratch.empty(), !copied);
+        ASSERT_TRUE(reader->ViewStream(u"_VBA_PROJECT_CUR/PROJECT", view, scratch).Ok());
+        EXPECT_EQ(Bytes(view.begin(), view.end()), hand[4].data);
+        EXPECT_FALSE(scratch.empty()); // a small stream lives in the mini stream
+        EXPECT_EQ(reader->ViewStream(u"none", view, scratch).error, TCompoundError::NotFound);
+        EXPECT_TRUE(view.empty());
+    }
+}
+
 // Version 4 keeps the whole 64-bit stream size and pads the header to a
 // full 4096-byte sector.
 TEST(CompoundReader, VersionFourHeaderSectorAndFullStreamSize)

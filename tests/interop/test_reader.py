@@ -36,12 +36,14 @@ def read_dump(path):
     return json.loads(out)
 
 
-def open_dump(path, password=None, save=None):
-    """What TXLSWorkbook::Open reads from a file (and, with save, what
-    saving it again answers)."""
+def open_dump(path, password=None, save=None, calculate=False):
+    """What TXLSWorkbook::Open reads from a file (calculated again when
+    asked, and with save, what saving it then answers)."""
     args = [os.environ["VANDRILO_READ_DUMP"], "--open", path]
     if password is not None:
         args += ["--password", password]
+    if calculate:
+        args.append("--calculate")
     if save is not None:
         args += ["--save", save]
     return json.loads(subprocess.run(args, check=True, stdout=subprocess.PIPE).stdout)
@@ -80,6 +82,77 @@ def xlrd_cells(path):
     return sheets
 
 
+def make_xlwt(path, long_text=LONG_TEXT):
+    """A workbook written by xlwt: numbers, texts (one crossing CONTINUE
+    unless long_text is shorter), a date, a Boolean, a formula, merged
+    cells, formats and two sheets."""
+    script = f"""
+import datetime, xlwt
+book = xlwt.Workbook(encoding="utf-8")
+s = book.add_sheet("Values")
+bold = xlwt.easyxf("font: bold on, italic on, name Courier New, height 280")
+money = xlwt.easyxf(num_format_str="#,##0.00")
+date = xlwt.easyxf(num_format_str="yyyy-mm-dd hh:mm")
+s.write(0, 0, "text"); s.write(0, 1, 42); s.write(0, 2, 3.14159, money)
+s.write(1, 0, "\\u65e5\\u672c\\u8a9e", bold); s.write(1, 1, True); s.write(1, 2, -1e300)
+s.write(2, 0, datetime.datetime(2023, 5, 17, 13, 45), date)
+s.write(2, 1, xlwt.Formula("B1*2")); s.write(2, 2, 0.1)
+s.write(3, 0, {long_text!r}); s.write(3, 1, "two\\nlines")
+s.write_merge(4, 5, 0, 2, "merged", bold)
+for r in range(10, 300):
+    s.write(r, r % 7, r * 1.5)
+    s.write(r, 7, "row %d" % (r % 50))
+s.col(0).width = 6000
+s.row(1).height = 600
+t = book.add_sheet("Second")
+t.write(0, 0, 123456789); t.write(1, 1, "x")
+book.save({path!r})
+"""
+    subprocess.run(["/usr/bin/python3", "-c", script], check=True)
+    return path
+
+
+def make_writeexcel(path):
+    """A workbook written by Spreadsheet::WriteExcel, with hyperlinks of
+    each kind it writes."""
+    script = r"""
+use Spreadsheet::WriteExcel;
+my $book = Spreadsheet::WriteExcel->new($ARGV[0]);
+my $s = $book->add_worksheet('Perl');
+my $bold = $book->add_format(bold => 1, font => 'Times New Roman', size => 12);
+my $num = $book->add_format(num_format => '0.000%');
+my $date = $book->add_format(num_format => 'dd/mm/yyyy');
+$s->write(0, 0, 'Perl text', $bold);
+$s->write(0, 1, 0.125, $num);
+$s->write_number(0, 2, 1234567.891);
+$s->write_date_time(1, 0, '2001-02-03T04:05:06', $date);
+$s->write_utf16be_string(1, 1, pack('n*', 0x0141, 0x00F3, 0x0064, 0x017A));
+$s->write(1, 2, $ARGV[1]);
+$s->write_blank(2, 0, $bold);
+$s->write(2, 1, '=A3+1');
+my $merged = $book->add_format(bold => 1, align => 'center');
+$s->merge_range(3, 0, 3, 3, 'merged range', $merged);
+for my $r (10 .. 400) { $s->write($r, $r % 5, "cell $r"); $s->write($r, 6, $r / 3); }
+$s->write_url(5, 0, 'http://www.example.com/page?x=1', 'Example');
+$s->write_url(5, 1, 'mailto:someone@example.org');
+$s->write_url(6, 0, 'internal:Empty!B2', 'Inside');
+$s->write_url(7, 0, 'external:c:\data\report.xls', 'Absolute file');
+$s->write_url(8, 0, 'external:..\data\other.xls#Sheet1!A1', 'Relative file');
+$book->add_worksheet('Empty');
+$book->close();
+"""
+    subprocess.run(["perl", "-e", script, path, LONG_TEXT], check=True)
+    return path
+
+
+def make_gnumeric(source, path, biff):
+    """Gnumeric's ssconvert writes another program's workbook again."""
+    exporter = "Gnumeric_Excel:excel_biff8" if biff == 8 else "Gnumeric_Excel:excel_biff7"
+    subprocess.run(["ssconvert", "--export-type", exporter, source, path], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return path
+
+
 class ReaderAgainstXlrd(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="vandrilo-reader-")
@@ -116,57 +189,31 @@ class ReaderAgainstXlrd(unittest.TestCase):
         return dump
 
     def test_xlwt_workbook(self):
-        path = os.path.join(self.dir, "xlwt.xls")
-        script = f"""
-import datetime, xlwt
-book = xlwt.Workbook(encoding="utf-8")
-s = book.add_sheet("Values")
-bold = xlwt.easyxf("font: bold on, italic on, name Courier New, height 280")
-money = xlwt.easyxf(num_format_str="#,##0.00")
-date = xlwt.easyxf(num_format_str="yyyy-mm-dd hh:mm")
-s.write(0, 0, "text"); s.write(0, 1, 42); s.write(0, 2, 3.14159, money)
-s.write(1, 0, "\\u65e5\\u672c\\u8a9e", bold); s.write(1, 1, True); s.write(1, 2, -1e300)
-s.write(2, 0, datetime.datetime(2023, 5, 17, 13, 45), date)
-s.write(2, 1, xlwt.Formula("B1*2")); s.write(2, 2, 0.1)
-s.write(3, 0, {LONG_TEXT!r}); s.write(3, 1, "two\\nlines")
-s.write_merge(4, 5, 0, 2, "merged", bold)
-for r in range(10, 300):
-    s.write(r, r % 7, r * 1.5)
-    s.write(r, 7, "row %d" % (r % 50))
-s.col(0).width = 6000
-s.row(1).height = 600
-t = book.add_sheet("Second")
-t.write(0, 0, 123456789); t.write(1, 1, "x")
-book.save({path!r})
-"""
-        subprocess.run(["/usr/bin/python3", "-c", script], check=True)
-        self.compare(path)
+        self.compare(make_xlwt(os.path.join(self.dir, "xlwt.xls")))
 
     def test_writeexcel_workbook(self):
-        path = os.path.join(self.dir, "writeexcel.xls")
-        script = r"""
-use Spreadsheet::WriteExcel;
-my $book = Spreadsheet::WriteExcel->new($ARGV[0]);
-my $s = $book->add_worksheet('Perl');
-my $bold = $book->add_format(bold => 1, font => 'Times New Roman', size => 12);
-my $num = $book->add_format(num_format => '0.000%');
-my $date = $book->add_format(num_format => 'dd/mm/yyyy');
-$s->write(0, 0, 'Perl text', $bold);
-$s->write(0, 1, 0.125, $num);
-$s->write_number(0, 2, 1234567.891);
-$s->write_date_time(1, 0, '2001-02-03T04:05:06', $date);
-$s->write_utf16be_string(1, 1, pack('n*', 0x0141, 0x00F3, 0x0064, 0x017A));
-$s->write(1, 2, $ARGV[1]);
-$s->write_blank(2, 0, $bold);
-$s->write(2, 1, '=A3+1');
-my $merged = $book->add_format(bold => 1, align => 'center');
-$s->merge_range(3, 0, 3, 3, 'merged range', $merged);
-for my $r (10 .. 400) { $s->write($r, $r % 5, "cell $r"); $s->write($r, 6, $r / 3); }
-$book->add_worksheet('Empty');
-$book->close();
-"""
-        subprocess.run(["perl", "-e", script, path, LONG_TEXT], check=True)
-        self.compare(path)
+        path = make_writeexcel(os.path.join(self.dir, "writeexcel.xls"))
+        dump = self.compare(path)
+        # Spreadsheet::WriteExcel gives its links no text of their own (the
+        # cells hold it); xlrd drops the "..\\" steps of a relative path.
+        expected = [
+            [5, 0, 5, 0, "http://www.example.com/page?x=1", "", "", ""],
+            [5, 1, 5, 1, "mailto:someone@example.org", "", "", ""],
+            [6, 0, 6, 0, "", "Empty!B2", "", ""],
+            [7, 0, 7, 0, "c:\\data\\report.xls", "", "", ""],
+            [8, 0, 8, 0, "../data\\other.xls", "Sheet1!A1", "", ""],
+        ]
+        self.assertEqual(dump["sheets"][0]["links"], expected)
+        links = xlrd.open_workbook(path).sheet_by_index(0).hyperlink_list
+        self.assertEqual([[link.frowx, link.fcolx, link.lrowx, link.lcolx,
+                           link.url_or_path or "", link.textmark or ""] for link in links],
+                         [[*e[:4], e[4].removeprefix("../"), e[5]] for e in expected])
+
+    def test_gnumeric_workbook(self):
+        """Gnumeric writes the xlwt workbook again in its own way (its BIFF5
+        form, which xlrd cannot read, is checked against LibreOffice)."""
+        source = make_xlwt(os.path.join(self.dir, "xlwt.xls"))
+        self.compare(make_gnumeric(source, os.path.join(self.dir, "gnumeric8.xls"), 8))
 
     def test_libreoffice_workbook(self):
         fods = os.path.join(self.dir, "office.fods")
@@ -397,6 +444,114 @@ class ReaderFormulasAgainstLibreOffice(unittest.TestCase):
                     self.assertEqual(sheet.cell_value(r, c), shown)
                 else:
                     self.assertAlmostEqual(sheet.cell_value(r, c), number, places=9)
+
+
+class CorpusThroughLibreOffice(unittest.TestCase):
+    """Every corpus workbook, opened by our reader and saved again: our
+    values and formula texts are LibreOffice's, and the saved file gives
+    xlrd and LibreOffice the values the original gave them. One LibreOffice
+    start serves every file."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="vandrilo-corpus-")
+        xlwt_file = make_xlwt(os.path.join(cls.dir, "xlwt.xls"))
+        fods = os.path.join(cls.dir, "office.fods")
+        with open(fods, "w", encoding="utf-8") as f:
+            f.write(FODS)
+        cls.files = {
+            "xlwt": xlwt_file,
+            "writeexcel": make_writeexcel(os.path.join(cls.dir, "writeexcel.xls")),
+            "gnumeric8": make_gnumeric(xlwt_file, os.path.join(cls.dir, "gnumeric8.xls"), 8),
+            # Texts of BIFF5 stop at 255 characters.
+            "gnumeric5": make_gnumeric(make_xlwt(os.path.join(cls.dir, "short.xls"), "short " * 40),
+                                       os.path.join(cls.dir, "gnumeric5.xls"), 5),
+            "libreoffice": libreoffice(fods, "xls:MS Excel 97", outdir=cls.dir),
+        }
+        cls.dumps, cls.saved, cls.saves, cls.office = {}, {}, {}, {}
+        for key, path in cls.files.items():
+            cls.saved[key] = os.path.join(cls.dir, f"{key}.saved.xls")
+            cls.saves[key] = open_dump(path, save=cls.saved[key])["saved"]
+            # Calculated as LibreOffice does on opening: some writers leave
+            # no results (Spreadsheet::WriteExcel writes 0 for each).
+            cls.dumps[key] = open_dump(path, calculate=True)
+        with Office() as office:
+            for key in cls.files:
+                cls.office[key] = office_cells(office, cls.files[key])
+                cls.office[key + ".saved"] = office_cells(office, cls.saved[key])
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def test_values_and_formulas_are_libreoffices(self):
+        for key, dump in self.dumps.items():
+            self.assertEqual(dump["result"], 1, key)
+            for sheet, (name, cells) in zip(dump["sheets"], self.office[key]):
+                self.assertEqual(sheet["name"], name)
+                formulas = {(r, c): text for r, c, text in sheet["formulas"]}
+                for row, col, kind, value, *_ in sheet["cells"]:
+                    if not kind or kind == "e":
+                        continue
+                    with self.subTest(file=key, sheet=name, cell=(row, col)):
+                        shown, number, formula = cells[(row, col)]
+                        if kind == "s":
+                            self.assertEqual(value, shown)
+                        else:
+                            self.assertAlmostEqual(float(value), number, places=6)
+                        # LibreOffice spells a Boolean value as a formula.
+                        if formula.startswith("=") and kind != "b":
+                            self.assertEqual(formulas.get((row, col)), office_text(formula))
+
+    def test_saved_again_gives_the_same_values(self):
+        for key, path in self.files.items():
+            with self.subTest(file=key):
+                self.assertEqual(self.saves[key], 1)
+                if key != "gnumeric5":  # xlrd fails on Gnumeric's BIFF5 names
+                    self.assertEqual(xlrd_values(self.saved[key]), xlrd_values(path))
+                saved, source = self.office[key + ".saved"], self.office[key]
+                if key == "gnumeric5":
+                    # BIFF5 formulas are read as their cached values only,
+                    # and Gnumeric caches none.
+                    saved, source = without_formulas(saved, source), without_formulas(source, source)
+                self.assertEqual(saved, source)
+
+
+def without_formulas(sheets, source):
+    """The cells of sheets other than those holding formulas in source."""
+    formulas = [{place for place, (_shown, _value, formula) in cells.items()
+                 if formula.startswith("=") and formula not in ("=TRUE()", "=FALSE()")}
+                for _name, cells in source]
+    return [(name, {place: cell for place, cell in cells.items() if place not in skip})
+            for (name, cells), skip in zip(sheets, formulas)]
+
+
+def office_cells(office, path):
+    """Each sheet's name and, for every non-empty cell LibreOffice reads,
+    (text shown, value, formula)."""
+    document = office.load(path)
+    sheets = []
+    for index in range(document.Sheets.getCount()):
+        sheet = document.Sheets.getByIndex(index)
+        cursor = sheet.createCursor()
+        cursor.gotoEndOfUsedArea(False)
+        end = cursor.getRangeAddress()
+        used = sheet.getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow)
+        formulas = used.getFormulaArray()
+        data = used.getDataArray()
+        cells = {}
+        for r, row in enumerate(formulas):
+            for c, formula in enumerate(row):
+                if formula != "":
+                    value = data[r][c]
+                    cell = sheet.getCellByPosition(c, r)
+                    cells[(r, c)] = (cell.getString(),
+                                     value if isinstance(value, float) else cell.getValue(),
+                                     formula)
+        sheets.append((sheet.getName(), cells))
+    document.close(True)
+    office._documents.remove(document)
+    return sheets
 
 
 POI_JARS = ["poi", "commons-collections4", "commons-math3", "commons-codec", "commons-compress"]

@@ -4,14 +4,16 @@
 // real-reader tests to set beside what xlrd and LibreOffice read from the same file:
 //   {"result": 1, "biff": 8, "date1904": false, "valueOnly": 0, "names": [[scope, name, text]],
 //    "sheets": [{"name": "...", "cells": [[row, col, kind, value, numberFormat, font], ...],
-//    "formulas": [[row, col, text], ...]}]}
+//    "formulas": [[row, col, text], ...],
+//    "links": [[firstRow, firstCol, lastRow, lastCol, address, subAddress, tip, text], ...]}]}
 // kind: "n" number, "d" date (the serial as the file holds it), "s" text,
 // "b" Boolean, "e" error code, "" blank; a formula cell's kind and value are
 // its result's; font: [name, twips, bold, italic]; a name's scope is its
 // sheet's name or "" for the workbook.
-// vandrilo_read_dump --open FILE [--password PASSWORD] [--save OUT] reads through
-// TXLSWorkbook::Open instead (result then the result of Open), and saves the
-// workbook read as OUT (BIFF8) when asked; "saved" gives SaveAs's result.
+// vandrilo_read_dump --open FILE [--password PASSWORD] [--calculate] [--save OUT] reads through
+// TXLSWorkbook::Open instead (result then the result of Open), calculates the workbook's formulas
+// when asked, and saves the workbook read as OUT (BIFF8) when asked; "saved" gives SaveAs's
+// result.
 
 #include "base/wide_string.h"
 #include "biff/string_table.h"
@@ -20,6 +22,7 @@
 #include "reader/decryption.h"
 #include "reader/workbook_reader.h"
 #include "support/compound_reader.h"
+#include <vandrilo/hyperlinks.h>
 #include <vandrilo/names.h>
 #include <vandrilo/range.h>
 #include <vandrilo/workbook.h>
@@ -146,6 +149,21 @@ std::string FormulasJson(IXLSWorksheet& sheet)
     return out;
 }
 
+std::string LinksJson(IXLSWorksheet& sheet)
+{
+    std::string out;
+    const TXLSHyperlinks links = sheet.Hyperlinks();
+    for (int32_t k = 1; k <= links.Count(); ++k) {
+        const TXLSHyperlink& link = *links.Item(k);
+        out += (out.empty() ? "[" : ",[") + std::to_string(link.FirstRow) + "," +
+               std::to_string(link.FirstCol) + "," + std::to_string(link.LastRow) + "," +
+               std::to_string(link.LastCol) + "," + Json(link.Address) + "," +
+               Json(link.SubAddress) + "," + Json(link.ScreenTip) + "," + Json(link.TextToDisplay) +
+               "]";
+    }
+    return out;
+}
+
 std::string NamesJson(TXLSWorkbook& book)
 {
     std::string out;
@@ -175,7 +193,7 @@ std::string DumpJson(TXLSWorkbook& book, int32_t result, const TReadReport& repo
             out += (first ? "" : ",") + CellJson(book, sheet, cell, r);
             first = false;
         });
-        out += "],\"formulas\":[" + FormulasJson(sheet) + "]}";
+        out += "],\"formulas\":[" + FormulasJson(sheet) + "],\"links\":[" + LinksJson(sheet) + "]}";
     }
     return out + "]";
 }
@@ -184,14 +202,20 @@ std::string DumpJson(TXLSWorkbook& book, int32_t result, const TReadReport& repo
 int OpenAndSave(int argc, char** argv)
 {
     std::string password, save;
-    for (int k = 3; k + 1 < argc; k += 2) {
-        if (std::string(argv[k]) == "--password")
-            password = argv[k + 1];
-        else if (std::string(argv[k]) == "--save")
-            save = argv[k + 1];
+    bool calculate = false;
+    for (int k = 3; k < argc; ++k) {
+        const std::string option = argv[k];
+        if (option == "--calculate")
+            calculate = true;
+        else if (option == "--password" && k + 1 < argc)
+            password = argv[++k];
+        else if (option == "--save" && k + 1 < argc)
+            save = argv[++k];
     }
     TXLSWorkbook book;
     const int32_t result = book.Open(std::string_view(argv[2]), password);
+    if (result == xlsOK && calculate)
+        book.Calculate();
     TReadReport report;
     report.Biff = book.FileFormat() == xlExcel5 ? 5 : 8;
     std::string out = DumpJson(book, result, report);
