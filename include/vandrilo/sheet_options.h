@@ -63,9 +63,10 @@ class TXLSProtect {
 public:
     /// Protects, with a password or without (empty). When a password is
     /// already set, the given one must match it, otherwise nothing happens.
-    void Protect(std::u16string_view password = {});
+    /// Answers whether the protection was applied.
+    bool Protect(std::u16string_view password = {});
     /// The same from UTF-8 text.
-    void Protect(std::string_view utf8Password);
+    bool Protect(std::string_view utf8Password);
     /// Unprotects; when protected by a password and withPassword is true,
     /// the given one must match (withPassword false removes the protection
     /// unchecked). Answers whether the protection was removed.
@@ -83,6 +84,12 @@ public:
     /// default allows selecting locked and unlocked cells, and bit 0 clear
     /// also protects the sheet's objects.
     uint16_t FOptions = 0x4400;
+    /// A workbook's protection only: whether it covers the structure (the
+    /// sheets cannot be added, removed, moved or renamed) and the windows
+    /// (their size and place are fixed). Protection is on when either is.
+    bool FStructure = true;
+    /// See FStructure.
+    bool FWindows = false;
 };
 
 /// Where outline summary rows and columns stand.

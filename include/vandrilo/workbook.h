@@ -23,6 +23,7 @@ class TXLSCustomNames;
 class TlxExternSheetSheet;
 class TMSODrawingGroup;
 class TCompoundReader;
+class TKeptStorage;
 class TWorkbookFormulas;
 
 /// Output formats of SaveAs. 1 and 2 write the workbook file; 3 to 8 are
@@ -120,10 +121,11 @@ public:
     /// given (a workbook only protected against writing, encrypted with the
     /// default password, opens without one), or an encryption not read
     /// (XOR obfuscation); -8 (xlsWrongPassword) the password does not open
-    /// it. RC4 and RC4 CryptoAPI encrypted workbooks are decrypted; saved
-    /// again, they are written unencrypted. Formulas become formula cells
-    /// (with the file's cached results as their values) and defined names
-    /// names of Names().
+    /// it. RC4 and RC4 CryptoAPI encrypted workbooks are decrypted (the
+    /// password given is tried first, then DefaultReadPassword); saved
+    /// again, they are written unencrypted unless SetPassword is called.
+    /// Formulas become formula cells (with the file's cached results as
+    /// their values) and defined names names of Names().
     /// After a failure the workbook is a new, empty one. After a success
     /// FileName and FileFormat are the file's, so Save writes it back. See
     /// docs/errors.md.
@@ -175,24 +177,71 @@ public:
     /// The whole palette, 64 entries (workbook colours 1..56 are entries 8..63).
     const TPalette& Colors() const { return FPalette; }
 
-    /// Whether the workbook is protected.
+    /// Whether the workbook is protected (its structure, its windows or
+    /// both).
     bool isProtected() const { return FProtect.FProtected; }
-    /// Protects the workbook, with a password or without (empty); when a
-    /// password is already set, the given one must match or nothing happens.
-    void Protect(std::u16string_view password = {}) { FProtect.Protect(password); }
+    /// Protects the workbook, with a password or without (empty): its
+    /// structure (sheets cannot be added, removed, moved or renamed), its
+    /// windows (their size and place are fixed), or both. When a password
+    /// is already set, the given one must match, and protecting neither
+    /// does nothing; in both cases nothing changes.
+    void Protect(std::u16string_view password = {}, bool structure = true, bool windows = false);
+    /// Whether the workbook's structure is protected.
+    bool ProtectStructure() const { return FProtect.FProtected && FProtect.FStructure; }
+    /// Whether the workbook's windows are protected.
+    bool ProtectWindows() const { return FProtect.FProtected && FProtect.FWindows; }
     /// Removes the protection whatever its password; always true.
     bool UnProtect() { return FProtect.UnProtect(); }
     /// Removes the protection when it has no password or the password
     /// matches; answers whether it was removed.
     bool UnProtect(std::u16string_view password) { return FProtect.UnProtect(password, true); }
     /// Protect with a UTF-8 password.
-    void Protect(std::string_view utf8Password) { FProtect.Protect(utf8Password); }
+    void Protect(std::string_view utf8Password, bool structure = true, bool windows = false);
     /// UnProtect with a UTF-8 password.
     bool UnProtect(std::string_view utf8Password) { return FProtect.UnProtect(utf8Password, true); }
     /// The workbook's protection state; for the library's own use.
     TXLSProtect& _Protect() { return FProtect; }
     /// The workbook's protection state; for the library's own use.
     const TXLSProtect& _Protect() const { return FProtect; }
+
+    /// Sets the password the workbook is saved encrypted with (RC4
+    /// CryptoAPI, 128-bit keys; a new random salt each save); empty saves
+    /// it unencrypted, the default. Only the first 255 characters count,
+    /// as in the spreadsheet programs. A BIFF5 save (xlExcel5) of a
+    /// workbook with a password is refused (-1): BIFF5 has only a weaker
+    /// scheme, and nothing is written. Open sets it back to empty.
+    void SetPassword(std::u16string_view password) { FPassword = password; }
+    /// The same with a UTF-8 password.
+    void SetPassword(std::string_view utf8Password);
+    /// The password the workbook is saved encrypted with; empty for none.
+    const std::u16string& Password() const { return FPassword; }
+    /// Whether the workbook is saved encrypted.
+    bool HasPassword() const { return !FPassword.empty(); }
+    /// The password Open tries when the one given does not open an
+    /// encrypted file: "VelvetSweatshop" by default, the one the
+    /// spreadsheet programs encrypt a file with when it is only protected
+    /// against writing, so such files open without asking. Empty turns
+    /// the attempt off. A setting: Open does not change it.
+    const std::u16string& DefaultReadPassword() const { return FDefaultReadPassword; }
+    /// Sets the password Open tries by default (empty for none).
+    void SetDefaultReadPassword(std::u16string_view password) { FDefaultReadPassword = password; }
+    /// The same with a UTF-8 password.
+    void SetDefaultReadPassword(std::string_view utf8Password);
+
+    /// The name macros know the workbook by (CODENAME); empty for none.
+    /// Read from a file and saved back with it.
+    const std::u16string& CodeName() const { return FCodeName; }
+    /// Sets the workbook's code name; only the first 31 characters are saved.
+    void SetCodeName(std::u16string_view name) { FCodeName = name; }
+    /// Whether the workbook carries a macro project: the
+    /// "_VBA_PROJECT_CUR" storage of the file it was opened from, kept
+    /// whole and saved back unchanged (BIFF8 only; a BIFF5 save drops it).
+    bool HasMacroProject() const { return FMacroProject != nullptr; }
+    /// The kept macro project's storage; for the library's own use.
+    const TKeptStorage* _MacroProject() const { return FMacroProject.get(); }
+    /// Keeps a macro project's storage (nullptr drops it); for the
+    /// library's own use.
+    void _SetMacroProject(std::unique_ptr<TKeptStorage> storage);
 
     /// The reference style saved with the workbook: 1 A1 (default), 0 R1C1.
     int32_t ReferenceStyle() const { return FReferenceStyle; }
@@ -283,6 +332,10 @@ private:
     std::unique_ptr<TXLSStringTable> FSST;
     int32_t FDefaultFileFormat = xlExcel97;
     bool FDurableSave = true;
+    std::u16string FPassword;
+    std::u16string FCodeName;
+    std::unique_ptr<TKeptStorage> FMacroProject;
+    std::u16string FDefaultReadPassword = u"VelvetSweatshop";
     int32_t FFileFormat = 0;
     std::unique_ptr<TlxExternSheetSheet> FExtern;
     std::unique_ptr<TWorkbookFormulas> FFormula;

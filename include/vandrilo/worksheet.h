@@ -61,6 +61,11 @@ public:
     void SetName(std::u16string_view name);
     /// The same with a UTF-8 name.
     void SetName(std::string_view utf8Name);
+    /// The name macros know the sheet by (CODENAME); empty for none. Read
+    /// from a file and saved back with it.
+    const std::u16string& CodeName() const { return FCodeName; }
+    /// Sets the code name; only the first 31 characters are saved.
+    void SetCodeName(std::u16string_view name) { FCodeName = name; }
     /// The sheet's 1-based position in the workbook.
     int32_t Index() const { return FIndex; }
     /// The sheet after this one; nullptr for the last.
@@ -246,6 +251,7 @@ private:
     friend class IXLSWorkSheets;
     uint16_t FIndex = 0;
     std::u16string FWorksheetName;
+    std::u16string FCodeName;
     bool FSelected = false;
 
     uint8_t FVisible = 0;

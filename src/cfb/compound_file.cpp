@@ -22,8 +22,8 @@ struct TDocumentState {
 
 class TBufferedStream final : public TStorageStream {
 public:
-    TBufferedStream(std::u16string name, TDocumentState& document)
-        : name_(std::move(name)), document_(document)
+    TBufferedStream(std::u16string name, TDocumentState& document, uint32_t parent)
+        : name_(std::move(name)), document_(document), parent_(parent)
     {
     }
 
@@ -60,11 +60,13 @@ public:
     uint64_t Position() const override { return written_; }
 
     const std::u16string& Name() const { return name_; }
+    uint32_t Parent() const { return parent_; }
     TStreamBuffer& Buffer() { return buffer_; }
 
 private:
     std::u16string name_;
     TDocumentState& document_;
+    uint32_t parent_ = 0;
     TStreamBuffer buffer_;
     uint64_t written_ = 0; // stays when the buffer is drained by Commit
 };
@@ -106,27 +108,34 @@ private:
 // through when its size is given up front.
 class TBufferedCompoundFile : public TCompoundFile {
 public:
-    TStorageStream* CreateStream(std::u16string_view name) override
+    TStorageStream* CreateStream(std::u16string_view name, uint32_t parent) override
     {
-        if (state_.committed || !IsValidEntryName(name)) return nullptr;
-        const bool taken = std::any_of(streams_.begin(), streams_.end(), [&](const auto& stream) {
-            return CompareEntryNames(stream->Name(), name) == 0;
-        });
-        if (taken || through_) return nullptr;
-        streams_.push_back(std::make_unique<TBufferedStream>(std::u16string(name), state_));
+        if (!CanCreate(name, parent))
+            return nullptr;
+        streams_.push_back(std::make_unique<TBufferedStream>(std::u16string(name), state_, parent));
         return streams_.back().get();
+    }
+
+    uint32_t CreateStorage(std::u16string_view name, uint32_t parent,
+                           const std::array<uint8_t, 16>& classId, uint32_t stateBits) override
+    {
+        if (!CanCreate(name, parent))
+            return 0;
+        storages_.push_back({std::u16string(name), parent, classId, stateBits});
+        return static_cast<uint32_t>(storages_.size());
     }
 
     TStorageStream* CreateOnlyStream(std::u16string_view name, uint64_t size) override
     {
-        if (state_.committed || through_ || !streams_.empty() || !IsValidEntryName(name))
+        if (state_.committed || through_ || !streams_.empty() || !storages_.empty() ||
+            !IsValidEntryName(name))
             return nullptr;
         const uint64_t sizes[] = {size};
         layout_ = TCompoundLayout::Plan(sizes);
         if (!layout_) return nullptr;
         TByteSink* sink = Open(layout_->FileSize());
-        const std::u16string_view names[] = {name};
-        if (!sink || !WriteDocumentTables(*layout_, names, *sink)) {
+        const TDirectoryEntry entries[] = {{.name = name}};
+        if (!sink || !WriteDocumentTables(*layout_, entries, *sink)) {
             state_.writeFailed = true;
             return nullptr;
         }
@@ -151,14 +160,22 @@ public:
         std::vector<TStreamContent> contents;
         sizes.reserve(streams_.size());
         contents.reserve(streams_.size());
+        // Storage handles become directory ids after the streams'.
+        const auto directoryId = [this](uint32_t parent) {
+            return parent == 0 ? 0 : static_cast<uint32_t>(streams_.size()) + parent;
+        };
         for (const auto& stream : streams_) {
             sizes.push_back(stream->Position());
-            contents.push_back({stream->Name(), &stream->Buffer()});
+            contents.push_back({stream->Name(), &stream->Buffer(), directoryId(stream->Parent())});
         }
-        const std::optional<TCompoundLayout> layout = TCompoundLayout::Plan(sizes);
+        std::vector<TDirectoryEntry> storages;
+        for (const TStorage& storage : storages_)
+            storages.push_back({storage.name, directoryId(storage.parent), true, storage.classId,
+                                storage.stateBits});
+        const std::optional<TCompoundLayout> layout = TCompoundLayout::Plan(sizes, storages.size());
         if (!layout) return Close(false);
         TByteSink* sink = Open(layout->FileSize());
-        return Close(sink && WriteCompoundDocument(*layout, contents, *sink));
+        return Close(sink && WriteCompoundDocument(*layout, contents, storages, *sink));
     }
 
 protected:
@@ -170,7 +187,30 @@ protected:
     virtual bool Close(bool written) = 0;
 
 private:
+    struct TStorage {
+        std::u16string name;
+        uint32_t parent = 0;
+        std::array<uint8_t, 16> classId{};
+        uint32_t stateBits = 0;
+    };
+
+    // A new entry needs a valid name, a known parent, no sibling of that
+    // name, and a document still open for streams.
+    bool CanCreate(std::u16string_view name, uint32_t parent) const
+    {
+        if (state_.committed || through_ || !IsValidEntryName(name) || parent > storages_.size())
+            return false;
+        const auto same = [&](const std::u16string& other, uint32_t otherParent) {
+            return otherParent == parent && CompareEntryNames(other, name) == 0;
+        };
+        return std::none_of(streams_.begin(), streams_.end(),
+                            [&](const auto& s) { return same(s->Name(), s->Parent()); }) &&
+               std::none_of(storages_.begin(), storages_.end(),
+                            [&](const TStorage& s) { return same(s.name, s.parent); });
+    }
+
     TDocumentState state_;
+    std::vector<TStorage> storages_;
     std::vector<std::unique_ptr<TBufferedStream>> streams_;
     std::unique_ptr<TThroughStream> through_;
     std::optional<TCompoundLayout> layout_; // the through stream's

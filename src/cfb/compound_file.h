@@ -3,6 +3,7 @@
 #include "cfb/replacing_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -67,16 +68,23 @@ public:
     // A document kept in memory; Bytes() gives it after Commit.
     static std::unique_ptr<TCompoundFile> CreateInMemory();
 
-    // Creates a new, empty stream in the root storage. The stream lives as
-    // long as this document. Answers nullptr for an empty name, a name over
-    // 31 UTF-16 units, one holding a zero unit, '/', '\', ':' or '!', one
-    // that already exists (names are the same when they differ only in
-    // case), and after Commit.
-    virtual TStorageStream* CreateStream(std::u16string_view name) = 0;
+    // Creates a new, empty stream in the root storage, or in the storage
+    // CreateStorage answered as parent. The stream lives as long as this
+    // document. Answers nullptr for an empty name, a name over 31 UTF-16
+    // units, one holding a zero unit, '/', '\', ':' or '!', one that already
+    // exists in that storage (names are the same when they differ only in
+    // case), an unknown parent, and after Commit.
+    virtual TStorageStream* CreateStream(std::u16string_view name, uint32_t parent = 0) = 0;
+    // Creates a storage in the root (parent 0) or in another storage, with
+    // its class id and state bits; answers its handle for parent, or 0 when
+    // refused as CreateStream refuses, or after CreateOnlyStream.
+    virtual uint32_t CreateStorage(std::u16string_view name, uint32_t parent = 0,
+                                   const std::array<uint8_t, 16>& classId = {},
+                                   uint32_t stateBits = 0) = 0;
     // Creates the document's only stream, of exactly size bytes, and fixes
     // the layout with it: the tables go out at once and every write goes
     // straight on to the file (or the memory document), so the stream is
-    // never held. Answers nullptr when the document has a stream already, for
+    // never held. Answers nullptr when the document has a stream or storage already, for
     // a name CreateStream refuses, for a size that makes a file over the
     // limit, and when the tables could not be written; no other stream can
     // be created afterwards. A write past size is refused, and Commit fails

@@ -18,7 +18,8 @@ void Chain(std::vector<uint32_t>& table, uint32_t first, uint32_t count)
 
 } // namespace
 
-std::optional<TCompoundLayout> TCompoundLayout::Plan(std::span<const uint64_t> streamSizes)
+std::optional<TCompoundLayout> TCompoundLayout::Plan(std::span<const uint64_t> streamSizes,
+                                                     size_t storageCount)
 {
     // Sectors after the header that a 2 GiB file can hold. Everything is
     // counted in 64 bits so that oversized requests are refused, not wrapped.
@@ -46,7 +47,8 @@ std::optional<TCompoundLayout> TCompoundLayout::Plan(std::span<const uint64_t> s
         layout.streams_.push_back(placement);
     }
 
-    const uint64_t directorySectors = CeilDiv(streamSizes.size() + 1, kEntriesPerDirectorySector);
+    const uint64_t directorySectors =
+        CeilDiv(uint64_t{streamSizes.size()} + storageCount + 1, kEntriesPerDirectorySector);
     const uint64_t miniFatSectors = CeilDiv(miniSectors, kIdsPerSector);
     const uint64_t miniStreamSectors = CeilDiv(miniSectors * kMiniSectorSize, kSectorSize);
     const uint64_t dataSectors = directorySectors + miniFatSectors + miniStreamSectors + regularSectors;

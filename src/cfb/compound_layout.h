@@ -31,13 +31,16 @@ inline constexpr uint32_t kNoStream = 0xFFFFFFFF;
 //   FAT | DIFAT | directory | mini FAT | mini stream | regular streams
 //
 // Streams are numbered as their directory entries minus one (entry 0 is the
-// root). A stream under kMiniStreamCutoff bytes takes whole 64-byte mini
+// root); storages, which hold no data, take the directory entries after the
+// streams'. A stream under kMiniStreamCutoff bytes takes whole 64-byte mini
 // sectors inside the mini stream; a larger one takes whole sectors of its
 // own; an empty stream takes nothing and starts at kEndOfChain.
 class TCompoundLayout {
 public:
     // Answers nothing when the streams would make a file over kMaxFileSize.
-    static std::optional<TCompoundLayout> Plan(std::span<const uint64_t> streamSizes);
+    // storageCount storages take directory entries besides the streams.
+    static std::optional<TCompoundLayout> Plan(std::span<const uint64_t> streamSizes,
+                                               size_t storageCount = 0);
 
     uint32_t FatSectors() const { return fatSectors_; }
     uint32_t DifatSectors() const { return difatSectors_; }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace vandrilo {
@@ -11,6 +12,7 @@ namespace vandrilo {
 namespace {
 
 constexpr size_t kEntrySize = 128;
+constexpr uint8_t kTypeStorage = 1;
 constexpr uint8_t kTypeStream = 2;
 constexpr uint8_t kTypeRoot = 5;
 constexpr uint8_t kBlack = 1;
@@ -89,6 +91,8 @@ struct EntryFields {
     uint32_t child = kNoStream;
     uint32_t start = 0;
     uint32_t size = 0;
+    std::array<uint8_t, 16> classId{};
+    uint32_t stateBits = 0;
 };
 
 void StoreEntry(uint8_t* entry, const EntryFields& fields)
@@ -101,16 +105,44 @@ void StoreEntry(uint8_t* entry, const EntryFields& fields)
     Store32(&entry[0x44], fields.left);
     Store32(&entry[0x48], fields.right);
     Store32(&entry[0x4C], fields.child);
-    // 0x50: class id, state bits, creation and modification times, all zero.
+    std::memcpy(&entry[0x50], fields.classId.data(), fields.classId.size());
+    Store32(&entry[0x60], fields.stateBits);
+    // 0x64: creation and modification times, zero.
     Store32(&entry[0x74], fields.start);
     Store32(&entry[0x78], fields.size); // the high half of the 64-bit size stays zero
 }
 
-bool WriteDirectory(const TCompoundLayout& layout, std::span<const std::u16string_view> names,
+// The siblings under each storage form one tree; links[id - 1] are the
+// sibling pointers of entry id, children[id] the top child of storage id.
+void LinkDirectory(std::span<const TDirectoryEntry> entries, std::vector<TSiblingLinks>& links,
+                   std::vector<uint32_t>& children)
+{
+    links.assign(entries.size(), TSiblingLinks{kNoStream, kNoStream});
+    children.assign(entries.size() + 1, kNoStream);
+    std::map<uint32_t, std::vector<uint32_t>> byParent;
+    for (uint32_t k = 0; k < entries.size(); ++k)
+        byParent[entries[k].parent].push_back(k + 1);
+    for (const auto& [parent, ids] : byParent) {
+        std::vector<std::u16string_view> names;
+        for (const uint32_t id : ids)
+            names.push_back(entries[id - 1].name);
+        std::vector<TSiblingLinks> local;
+        const auto toId = [&ids](uint32_t index) {
+            return index == kNoStream ? kNoStream : ids[index];
+        };
+        if (parent < children.size())
+            children[parent] = toId(LinkSiblings(names, 0, local));
+        for (size_t k = 0; k < ids.size(); ++k)
+            links[ids[k] - 1] = {toId(local[k].left), toId(local[k].right)};
+    }
+}
+
+bool WriteDirectory(const TCompoundLayout& layout, std::span<const TDirectoryEntry> entries,
                     TByteSink& sink)
 {
     std::vector<TSiblingLinks> links;
-    const uint32_t top = LinkSiblings(names, 1, links);
+    std::vector<uint32_t> children;
+    LinkDirectory(entries, links, children);
 
     // Unused entries are zero but for their three pointers, which are
     // kNoStream like every pointer that leads nowhere.
@@ -119,16 +151,20 @@ bool WriteDirectory(const TCompoundLayout& layout, std::span<const std::u16strin
 
     StoreEntry(&directory[0], {.name = u"Root Entry",
                                .type = kTypeRoot,
-                               .child = top,
+                               .child = children[0],
                                .start = layout.FirstMiniStreamSector(),
                                .size = layout.MiniStreamSize()});
-    for (size_t i = 0; i < names.size(); ++i) {
-        StoreEntry(&directory[(i + 1) * kEntrySize], {.name = names[i],
-                                                      .type = kTypeStream,
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const bool stream = i < layout.StreamCount();
+        StoreEntry(&directory[(i + 1) * kEntrySize], {.name = entries[i].name,
+                                                      .type = stream ? kTypeStream : kTypeStorage,
                                                       .left = links[i].left,
                                                       .right = links[i].right,
-                                                      .start = layout.StreamStart(i),
-                                                      .size = layout.StreamSize(i)});
+                                                      .child = stream ? kNoStream : children[i + 1],
+                                                      .start = stream ? layout.StreamStart(i) : 0,
+                                                      .size = stream ? layout.StreamSize(i) : 0,
+                                                      .classId = entries[i].classId,
+                                                      .stateBits = entries[i].stateBits});
     }
     return sink.Put(directory.data(), directory.size());
 }
@@ -142,21 +178,23 @@ bool WriteStreamData(const TStreamContent& stream, uint32_t unit, TByteSink& sin
 
 } // namespace
 
-bool WriteDocumentTables(const TCompoundLayout& layout,
-                         std::span<const std::u16string_view> names, TByteSink& sink)
+bool WriteDocumentTables(const TCompoundLayout& layout, std::span<const TDirectoryEntry> entries,
+                         TByteSink& sink)
 {
     return WriteHeader(layout, sink) && WriteIdSectors(layout.Fat(), sink) &&
-           WriteIdSectors(DifatSectorIds(layout), sink) && WriteDirectory(layout, names, sink) &&
+           WriteIdSectors(DifatSectorIds(layout), sink) && WriteDirectory(layout, entries, sink) &&
            WriteIdSectors(layout.MiniFat(), sink);
 }
 
 bool WriteCompoundDocument(const TCompoundLayout& layout, std::span<const TStreamContent> streams,
-                           TByteSink& sink)
+                           std::span<const TDirectoryEntry> storages, TByteSink& sink)
 {
-    std::vector<std::u16string_view> names;
-    names.reserve(streams.size());
-    for (const TStreamContent& stream : streams) names.push_back(stream.name);
-    if (!WriteDocumentTables(layout, names, sink))
+    std::vector<TDirectoryEntry> entries;
+    entries.reserve(streams.size() + storages.size());
+    for (const TStreamContent& stream : streams)
+        entries.push_back({.name = stream.name, .parent = stream.parent});
+    entries.insert(entries.end(), storages.begin(), storages.end());
+    if (!WriteDocumentTables(layout, entries, sink))
         return false;
 
     for (size_t i = 0; i < streams.size(); ++i)

@@ -27,9 +27,23 @@ int32_t TWorkbookWriter::StoreGlobals()
 {
     TRecordChain chain(FDataList, FVersion.Limit);
     chain.Add(BofRecord(FVersion, rt::BofGlobals));
+    if (FEncryption.Cipher) {
+        // Counted in the globals' size like any record, so the sheets'
+        // positions in BOUNDSHEET include it.
+        const std::vector<uint8_t>& body = FEncryption.FilePassBody;
+        auto filePass = NewRecord(rt::FilePass, static_cast<uint16_t>(body.size()));
+        filePass->AddBytes(body);
+        chain.Add(std::move(filePass));
+    }
     chain.Add(WordRecord(rt::CodePage, FVersion.Biff5() ? FBook.CodePage() : 1200));
-    if (FVersion.Biff8())
+    if (FVersion.Biff8()) {
         chain.Add(WordRecord(rt::DSF, 0));
+        // A kept macro project is announced by OBPROJ; the code names tie
+        // its modules to the workbook and the sheets.
+        if (FBook.HasMacroProject())
+            chain.Add(NewRecord(rt::ObProj, 0));
+        chain.Add(CodeNameRecord(FBook.CodeName()));
+    }
     if (FVersion.Biff5()) {
         // BIFF5 names its sheets for formulas right here.
         chain.Then([&] { return StoreBiff5ExternSheets(0, FDataList); });
@@ -77,7 +91,8 @@ void TWorkbookWriter::AddWorkbookSettings(TRecordChain& chain) const
         chain.Add(WordRecord(rt::FnGroupCount, 14));
     const TXLSProtect& protect = FBook._Protect();
     if (protect.FProtected) {
-        chain.Add(WordRecord(rt::Protect, 1));
+        chain.Add(WordRecord(rt::WindowProtect, protect.FWindows ? 1 : 0));
+        chain.Add(WordRecord(rt::Protect, protect.FStructure ? 1 : 0));
         chain.Add(WordRecord(rt::Password, protect.FEncodedPassword));
     }
     chain.Add(WordRecord(rt::BookBool, 0));

@@ -50,6 +50,18 @@ std::unique_ptr<TXLSBlob> BofRecord(const TSaveVersion& version, uint16_t substr
     return record;
 }
 
+std::unique_ptr<TXLSBlob> CodeNameRecord(std::u16string_view name)
+{
+    if (name.empty())
+        return nullptr;
+    name = name.substr(0, 31);
+    auto record = NewRecord(rt::CodeName, static_cast<uint16_t>(3 + 2 * name.size()));
+    record->AddWord(static_cast<uint16_t>(name.size()));
+    record->AddByte(1);
+    record->AddWideString(name);
+    return record;
+}
+
 int32_t AddRecord(TXLSBlobList& list, std::unique_ptr<TXLSBlob> record, uint16_t limit)
 {
     if (!record)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace vandrilo {
 
@@ -29,6 +30,11 @@ std::optional<TSaveVersion> SaveVersionOf(int32_t fileFormat);
 
 // The BOF record of a substream (0x0005 globals, 0x0010 worksheet).
 std::unique_ptr<TXLSBlob> BofRecord(const TSaveVersion& version, uint16_t substreamType);
+
+// CODENAME: the name macros know a workbook or sheet by, as a BIFF8
+// XLUnicodeString of at most 31 characters; nullptr for an empty name,
+// which writes no record.
+std::unique_ptr<TXLSBlob> CodeNameRecord(std::u16string_view name);
 
 // Appends one record to a list, cut into CONTINUE records when its body is
 // longer than limit. The record must declare its own body length (a body

@@ -7,6 +7,7 @@
 #include "biff/extern_sheet.h"
 #include "biff/string_table.h"
 #include "cfb/compound_file.h"
+#include "cfb/kept_storage.h"
 #include "drawing/drawing_group.h"
 #include "drawing/sheet_drawing.h"
 #include "formats/format_list.h"
@@ -18,6 +19,7 @@
 #include <vandrilo/xls_error.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 namespace vandrilo {
@@ -112,13 +114,29 @@ int32_t TWorkbookWriter::Store()
         sheets.Add();
     if (sheets.Count() == 0)
         return xlsFailed;
+    int32_t result = PrepareEncryption();
+    if (result != xlsOK)
+        return result;
     PrepareTables();
-    int32_t result = StoreGlobals();
+    result = StoreGlobals();
     if (result == xlsOK)
         result = StoreSheets();
     if (result == xlsOK)
         result = StoreBoundSheets();
     return result;
+}
+
+// A password encrypts the BIFF8 stream with RC4 CryptoAPI. BIFF5 knows
+// only a different, weaker scheme, so a BIFF5 save with a password is
+// refused rather than written readable by anyone.
+int32_t TWorkbookWriter::PrepareEncryption()
+{
+    if (!FBook.HasPassword())
+        return xlsOK;
+    if (!FVersion.Biff8())
+        return xlsFailed;
+    FEncryption = NewSaveEncryption(FBook.Password());
+    return FEncryption.Cipher ? xlsOK : xlsFailed;
 }
 
 // Numbers everything the records refer to by index for this save: drawing
@@ -179,10 +197,18 @@ int32_t TWorkbookWriter::Write(TCompoundFile& document)
                     FDataEnd.TotalSize();
     for (const auto& sheet : FSheets)
         size += sheet->DataSize();
-    TStorageStream* stream = document.CreateOnlyStream(FVersion.Biff5() ? u"Book" : u"Workbook",
-                                                       RoundUp(size, kStreamBlock));
-    if (!stream)
+    // A kept macro project makes the document more than one stream: the
+    // workbook stream is then buffered, and the project follows it.
+    const std::u16string_view name = FVersion.Biff5() ? u"Book" : u"Workbook";
+    const TKeptStorage* project = FVersion.Biff8() ? FBook._MacroProject() : nullptr;
+    TStorageStream* output = project ? document.CreateStream(name)
+                                     : document.CreateOnlyStream(name, RoundUp(size, kStreamBlock));
+    if (!output)
         return xlsFailed;
+    std::optional<TEncryptingStream> encrypting;
+    if (FEncryption.Cipher)
+        encrypting.emplace(*output, *FEncryption.Cipher);
+    TStorageStream* stream = encrypting ? &*encrypting : output;
 
     int32_t result = FDataList.TransferTo(*stream);
     if (result == xlsOK)
@@ -196,10 +222,13 @@ int32_t TWorkbookWriter::Write(TCompoundFile& document)
     if (result != xlsOK)
         return result;
 
+    // The padding is no record: it goes around the encryption.
     static const uint8_t kZeros[kStreamBlock] = {};
-    const auto padding = static_cast<uint32_t>(RoundUp(stream->Position(), kStreamBlock) -
-                                               stream->Position());
-    return stream->Write(kZeros, padding) == padding ? xlsOK : xlsFailed;
+    const auto padding =
+        static_cast<uint32_t>(RoundUp(output->Position(), kStreamBlock) - output->Position());
+    if (output->Write(kZeros, padding) != padding)
+        return xlsFailed;
+    return !project || project->Write(document) ? xlsOK : xlsFailed;
 }
 
 } // namespace vandrilo

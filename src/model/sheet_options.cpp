@@ -63,9 +63,9 @@ uint16_t EncodePassword(std::string_view utf8Password)
     return EncodePassword(Utf8ToWide(utf8Password));
 }
 
-void TXLSProtect::Protect(std::string_view utf8Password)
+bool TXLSProtect::Protect(std::string_view utf8Password)
 {
-    Protect(Utf8ToWide(utf8Password));
+    return Protect(Utf8ToWide(utf8Password));
 }
 
 bool TXLSProtect::UnProtect(std::string_view utf8Password, bool withPassword)
@@ -73,12 +73,14 @@ bool TXLSProtect::UnProtect(std::string_view utf8Password, bool withPassword)
     return UnProtect(Utf8ToWide(utf8Password), withPassword);
 }
 
-void TXLSProtect::Protect(std::u16string_view password)
+bool TXLSProtect::Protect(std::u16string_view password)
 {
-    if (FIsPassword && EncodePassword(password) != FEncodedPassword) return;
+    if (FIsPassword && EncodePassword(password) != FEncodedPassword)
+        return false;
     FProtected = true;
     FEncodedPassword = EncodePassword(password);
     FIsPassword = !password.empty();
+    return true;
 }
 
 bool TXLSProtect::UnProtect(std::u16string_view password, bool withPassword)
@@ -89,6 +91,8 @@ bool TXLSProtect::UnProtect(std::u16string_view password, bool withPassword)
     FProtected = false;
     FIsPassword = false;
     FEncodedPassword = 0;
+    FStructure = true;
+    FWindows = false;
     return true;
 }
 

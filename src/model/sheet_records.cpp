@@ -382,6 +382,8 @@ int32_t TSheetWriter::StoreFooter()
         }
     if (!biff5)
         chain.Then([&] { return StoreRules(chain.List(), false); });
+    if (!biff5)
+        chain.Add(CodeNameRecord(FSheet.CodeName()));
     if (!biff5 && FSheet._Protect().FProtected)
         chain.Add(FeatHeaderRecord());
     chain.Add(NewRecord(rt::Eof, 0));

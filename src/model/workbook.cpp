@@ -1,16 +1,17 @@
 #include <vandrilo/workbook.h>
 
-#include <vandrilo/worksheet.h>
-#include <vandrilo/worksheets.h>
 #include "base/code_page.h"
 #include "base/wide_string.h"
 #include "biff/extern_sheet.h"
 #include "biff/names.h"
 #include "biff/string_table.h"
+#include "cfb/kept_storage.h"
 #include "drawing/drawing_group.h"
 #include "formats/format_list.h"
 #include "model/cell_heap.h"
 #include "model/workbook_formulas.h"
+#include <vandrilo/worksheet.h>
+#include <vandrilo/worksheets.h>
 
 namespace vandrilo {
 
@@ -69,6 +70,9 @@ void TXLSWorkbook::WireExternCallbacks()
 void TXLSWorkbook::_Clear()
 {
     FProtect = TXLSProtect();
+    FPassword.clear();
+    FCodeName.clear();
+    FMacroProject.reset();
     FreeTables();
     FDrawingGroup->Clear();
     CreateTables();
@@ -95,6 +99,34 @@ Variant TXLSWorkbook::Calculate(std::u16string_view formula)
     if (!sheet) return Variant::Null();
     if (!formula.empty() && formula.front() == u'=') formula.remove_prefix(1);
     return _Formula().Calculate(formula, *sheet);
+}
+
+void TXLSWorkbook::Protect(std::u16string_view password, bool structure, bool windows)
+{
+    if ((!structure && !windows) || !FProtect.Protect(password))
+        return;
+    FProtect.FStructure = structure;
+    FProtect.FWindows = windows;
+}
+
+void TXLSWorkbook::Protect(std::string_view utf8Password, bool structure, bool windows)
+{
+    Protect(Utf8ToWide(utf8Password), structure, windows);
+}
+
+void TXLSWorkbook::_SetMacroProject(std::unique_ptr<TKeptStorage> storage)
+{
+    FMacroProject = std::move(storage);
+}
+
+void TXLSWorkbook::SetPassword(std::string_view utf8Password)
+{
+    SetPassword(Utf8ToWide(utf8Password));
+}
+
+void TXLSWorkbook::SetDefaultReadPassword(std::string_view utf8Password)
+{
+    SetDefaultReadPassword(Utf8ToWide(utf8Password));
 }
 
 Variant TXLSWorkbook::Calculate(std::string_view utf8Formula) { return Calculate(Utf8ToWide(utf8Formula)); }

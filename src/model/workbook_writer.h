@@ -1,6 +1,7 @@
 #pragma once
 
 #include "biff/xls_blob_list.h"
+#include "model/encrypting_stream.h"
 #include "model/record_writer.h"
 
 #include <cstdint>
@@ -44,6 +45,7 @@ public:
     [[nodiscard]] int32_t StoreBiff5ExternSheets(int32_t selfPosition, TXLSBlobList& list) const;
 
 private:
+    [[nodiscard]] int32_t PrepareEncryption();
     void PrepareTables();
     [[nodiscard]] int32_t StoreGlobals();
     void AddWorkbookSettings(TRecordChain& chain) const;
@@ -68,6 +70,9 @@ private:
     TXLSBlobList FDataList, FDataList2, FDataEnd;
     uint32_t FDrawingGroupSize = 0;
     std::vector<std::unique_ptr<TSheetWriter>> FSheets;
+    // Set when the workbook has a password: FILEPASS follows the globals'
+    // BOF and the stream goes out through a TEncryptingStream.
+    TSaveEncryption FEncryption;
 };
 
 } // namespace vandrilo

@@ -159,6 +159,9 @@ bool TSheetReader::DispatchSettings(const TBiffRecord& record)
     case rt::Protect:
         protect.FProtected = reader.Word() != 0;
         return true;
+    case rt::CodeName:
+        FSheet.SetCodeName(FContext.Text.Read(reader, false));
+        return true;
     case rt::Password: {
         protect.FEncodedPassword = reader.Word();
         protect.FIsPassword = protect.FEncodedPassword != 0;

@@ -4,6 +4,7 @@
 
 #include "base/wide_string.h"
 #include "cfb/compound_reader.h"
+#include "cfb/kept_storage.h"
 #include "reader/decryption.h"
 #include "reader/workbook_reader.h"
 #include <vandrilo/xls_error.h>
@@ -14,6 +15,12 @@
 #include <vector>
 
 namespace vandrilo {
+
+namespace {
+
+constexpr std::u16string_view kMacroStorage = u"_VBA_PROJECT_CUR";
+
+} // namespace
 
 int32_t TXLSWorkbook::Open(std::u16string_view fileName, std::u16string_view password)
 {
@@ -50,7 +57,7 @@ int32_t TXLSWorkbook::OpenDocument(const TCompoundReader* document, std::u16stri
     if (biff8 && HoldsFilePass(stream)) {
         if (stream.data() != scratch.data())
             scratch.assign(stream.begin(), stream.end());
-        result = DecryptWorkbookStream(scratch, password, decrypted);
+        result = DecryptWorkbookStream(scratch, password, decrypted, FDefaultReadPassword);
         stream = scratch;
     }
     TReadReport report;
@@ -59,6 +66,12 @@ int32_t TXLSWorkbook::OpenDocument(const TCompoundReader* document, std::u16stri
     if (result != xlsOK) {
         _Clear();
         return result;
+    }
+    // A macro project is kept whole, to be saved back as it was.
+    if (biff8 && document->HasStorage(kMacroStorage)) {
+        auto project = std::make_unique<TKeptStorage>();
+        if (project->Read(*document, kMacroStorage))
+            _SetMacroProject(std::move(project));
     }
     if (!fileName.empty())
         FFileName = fileName;

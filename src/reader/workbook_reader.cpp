@@ -146,6 +146,8 @@ TReadResult TGlobalsReader::ReadBof()
     FBook._Clear();
     FBook.ResetColors();
     FBook.SetDate1904(false);
+    // Only a PROTECT record protects the structure.
+    FBook._Protect().FStructure = false;
     if (biff8)
         FBook._SST()->SetBiffSizeLimit(8224);
     // Every substream together reads the stream's bytes once at most;
@@ -246,9 +248,17 @@ TReadResult TGlobalsReader::Dispatch(const TBiffRecord& record)
     case rt::Name:
         Name(reader);
         break;
-    case rt::Protect:
-        FBook._Protect().FProtected = reader.Word() != 0;
+    case rt::CodeName:
+        FBook.SetCodeName(FContext->Text.Read(reader, false));
         break;
+    case rt::WindowProtect:
+    case rt::Protect: {
+        // Protection is on when the structure or the windows are.
+        TXLSProtect& protect = FBook._Protect();
+        (record.Id == rt::Protect ? protect.FStructure : protect.FWindows) = reader.Word() != 0;
+        protect.FProtected = protect.FStructure || protect.FWindows;
+        break;
+    }
     case rt::Password: {
         TXLSProtect& protect = FBook._Protect();
         protect.FEncodedPassword = reader.Word();
