@@ -4,6 +4,7 @@
 // sheets, ranges and cell formats, page setup, pictures and the version.
 
 #include <vandrilo/bitmap.h>
+#include <vandrilo/charts.h>
 #include <vandrilo/format_constants.h>
 #include <vandrilo/hyperlinks.h>
 #include <vandrilo/names.h>

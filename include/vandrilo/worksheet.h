@@ -23,6 +23,7 @@ class TXLSRowInfoList;
 class TXLSColumnInfoList;
 class TMsoDrawing;
 class TXLSShapes;
+class TXLSChartObjects;
 
 /// One worksheet of a workbook. It owns the sheet's cells, row and column
 /// settings, selection, window settings, page setup, protection, page breaks
@@ -151,6 +152,8 @@ public:
     TMsoDrawing& _Drawing() const { return *FDrawing; }
     /// The sheet's pictures.
     TXLSShapes& Shapes() const;
+    /// The sheet's embedded charts, made on first use.
+    TXLSChartObjects& ChartObjects();
 
     /// Sheet tab selection and activation.
     void Select(bool replace = true);
@@ -263,6 +266,7 @@ private:
     uint16_t FScrollRow = 0;
     uint16_t FScrollColumn = 0;
     std::unique_ptr<TMsoDrawing> FDrawing;
+    std::unique_ptr<TXLSChartObjects> FChartObjects;
     IXLSRangeRef FCellsRange;
     IXLSRangeRef FSelection;
 

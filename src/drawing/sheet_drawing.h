@@ -59,6 +59,9 @@ public:
 
     // The open record, header included; empty between records.
     TXLSBlob& Data() { return FData; }
+    // The list finished records go to, for shapes that follow their OBJ
+    // record with records of their own (a chart's substream).
+    TXLSBlobList& List() { return FDataList; }
     // Starts an MSODRAWING record (its length is filled in by Close) when
     // no record is open.
     void BeginDrawingRecord();
