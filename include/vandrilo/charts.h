@@ -33,35 +33,35 @@ struct TChartHost;
 /// The chart types a chart can be given, numbered as the spreadsheet's
 /// object model numbers them.
 ///@{
-inline constexpr int32_t xlColumnClustered = 51;       ///< Columns side by side.
-inline constexpr int32_t xlColumnStacked = 52;         ///< Columns stacked.
-inline constexpr int32_t xlColumnStacked100 = 53;      ///< Columns stacked to 100 %.
-inline constexpr int32_t xlBarClustered = 57;          ///< Horizontal bars side by side.
-inline constexpr int32_t xlBarStacked = 58;            ///< Horizontal bars stacked.
-inline constexpr int32_t xlBarStacked100 = 59;         ///< Horizontal bars stacked to 100 %.
-inline constexpr int32_t xlLine = 4;                   ///< Lines without markers.
-inline constexpr int32_t xlLineStacked = 63;           ///< Stacked lines.
-inline constexpr int32_t xlLineStacked100 = 64;        ///< Lines stacked to 100 %.
-inline constexpr int32_t xlLineMarkers = 65;           ///< Lines with markers.
-inline constexpr int32_t xlLineMarkersStacked = 66;    ///< Stacked lines with markers.
-inline constexpr int32_t xlLineMarkersStacked100 = 67; ///< Lines with markers stacked to 100 %.
-inline constexpr int32_t xlPie = 5;                    ///< A pie of the first series.
-inline constexpr int32_t xlDoughnut = -4120;           ///< Rings, one for each series.
-inline constexpr int32_t xlXYScatter = -4169;          ///< Markers at (x, y) points.
-inline constexpr int32_t xlXYScatterLines = 74;        ///< Points with markers, joined by lines.
+inline constexpr int32_t xlColumnClustered = 51;         ///< Columns side by side.
+inline constexpr int32_t xlColumnStacked = 52;           ///< Columns stacked.
+inline constexpr int32_t xlColumnStacked100 = 53;        ///< Columns stacked to 100 %.
+inline constexpr int32_t xlBarClustered = 57;            ///< Horizontal bars side by side.
+inline constexpr int32_t xlBarStacked = 58;              ///< Horizontal bars stacked.
+inline constexpr int32_t xlBarStacked100 = 59;           ///< Horizontal bars stacked to 100 %.
+inline constexpr int32_t xlLine = 4;                     ///< Lines without markers.
+inline constexpr int32_t xlLineStacked = 63;             ///< Stacked lines.
+inline constexpr int32_t xlLineStacked100 = 64;          ///< Lines stacked to 100 %.
+inline constexpr int32_t xlLineMarkers = 65;             ///< Lines with markers.
+inline constexpr int32_t xlLineMarkersStacked = 66;      ///< Stacked lines with markers.
+inline constexpr int32_t xlLineMarkersStacked100 = 67;   ///< Lines with markers stacked to 100 %.
+inline constexpr int32_t xlPie = 5;                      ///< A pie of the first series.
+inline constexpr int32_t xlDoughnut = -4120;             ///< Rings, one for each series.
+inline constexpr int32_t xlXYScatter = -4169;            ///< Markers at (x, y) points.
+inline constexpr int32_t xlXYScatterLines = 74;          ///< Points with markers, joined by lines.
 inline constexpr int32_t xlXYScatterLinesNoMarkers = 75; ///< Points joined by lines only.
-inline constexpr int32_t xlArea = 1;                   ///< Filled areas.
-inline constexpr int32_t xlAreaStacked = 76;           ///< Stacked areas.
-inline constexpr int32_t xlAreaStacked100 = 77;        ///< Areas stacked to 100 %.
+inline constexpr int32_t xlArea = 1;                     ///< Filled areas.
+inline constexpr int32_t xlAreaStacked = 76;             ///< Stacked areas.
+inline constexpr int32_t xlAreaStacked100 = 77;          ///< Areas stacked to 100 %.
 ///@}
 
 /// @name Axes, scales and legend places
 /// (Line styles and weights are those of format_constants.h.)
 ///@{
-inline constexpr int32_t xlCategory = 1;             ///< The category axis (X values on scatter charts).
-inline constexpr int32_t xlValue = 2;                ///< The value axis.
-inline constexpr int32_t xlScaleLinear = -4132;      ///< A linear value scale.
-inline constexpr int32_t xlScaleLogarithmic = -4133; ///< A logarithmic value scale.
+inline constexpr int32_t xlCategory = 1;        ///< The category axis (X values on scatter charts).
+inline constexpr int32_t xlValue = 2;           ///< The value axis.
+inline constexpr int32_t xlScaleLinear = -4132; ///< A linear value scale.
+inline constexpr int32_t xlScaleLogarithmic = -4133;     ///< A logarithmic value scale.
 inline constexpr int32_t xlLegendPositionBottom = -4107; ///< Legend below the plot area.
 inline constexpr int32_t xlLegendPositionCorner = 2;     ///< Legend in the top right corner.
 inline constexpr int32_t xlLegendPositionTop = -4160;    ///< Legend above the plot area.
@@ -73,7 +73,9 @@ inline constexpr int32_t xlLegendPositionLeft = -4131;   ///< Legend left of the
 class TXLSChartTitle {
 public:
     /// Made by TXLSChart and TXLSAxis; not for direct use.
-    TXLSChartTitle(TXLSShapeLink AChart, int32_t AOwner) : FChart(std::move(AChart)), FOwner(AOwner) {}
+    TXLSChartTitle(TXLSShapeLink AChart, int32_t AOwner) : FChart(std::move(AChart)), FOwner(AOwner)
+    {
+    }
 
     /// The title's text (empty when none was set).
     std::u16string Text() const;
@@ -161,7 +163,10 @@ private:
 class TXLSSeriesFormat {
 public:
     /// Made by TXLSSeries::Format; not for direct use.
-    TXLSSeriesFormat(TXLSShapeLink AChart, int32_t AIndex) : FChart(std::move(AChart)), FIndex(AIndex) {}
+    TXLSSeriesFormat(TXLSShapeLink AChart, int32_t AIndex)
+        : FChart(std::move(AChart)), FIndex(AIndex)
+    {
+    }
 
     /// The series colour (0x00BBGGRR); -1 while it is automatic.
     int64_t Color() const;

@@ -101,8 +101,9 @@ bool MakeChartReference(TCompiledFormula& formula, uint16_t& cells)
             continue;
         }
         const uint8_t base = ptg & ~ptgClassMask;
-        const size_t size = base == ptgRef3d || base == ptgRefErr3d ? ref3dSize
-                            : base == ptgArea3d || base == ptgAreaErr3d ? area3dSize : 0;
+        const size_t size = base == ptgRef3d || base == ptgRefErr3d     ? ref3dSize
+                            : base == ptgArea3d || base == ptgAreaErr3d ? area3dSize
+                                                                        : 0;
         if (size == 0 || (ptg & ptgClassMask) == 0 || at + size > end)
             return false;
         bytes[at] = base | ptgClassReference;

@@ -53,7 +53,14 @@ struct TChartSource {
 };
 
 // Line patterns of the line format record, as the record numbers them.
-enum class TChartLinePattern : uint16_t { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, None = 5 };
+enum class TChartLinePattern : uint16_t {
+    Solid = 0,
+    Dash = 1,
+    Dot = 2,
+    DashDot = 3,
+    DashDotDot = 4,
+    None = 5
+};
 // Line weights of the line format record.
 enum class TChartLineWeight : int16_t { Hairline = -1, Narrow = 0, Medium = 1, Wide = 2 };
 

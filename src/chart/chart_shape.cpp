@@ -1,7 +1,7 @@
 #include "chart/chart_shape.h"
 
-#include <vandrilo/xls_error.h>
 #include "biff/record_ids.h"
+#include <vandrilo/xls_error.h>
 
 #include <array>
 #include <utility>
@@ -41,8 +41,9 @@ constexpr uint16_t ftCmoFlags = 0x6011;
 
 } // namespace
 
-TMSOShapeChart::TMSOShapeChart(TMsoDrawing& ADrawing, TChartHost Host, uint16_t Row, uint16_t RowOffset,
-                               uint16_t Col, uint16_t ColOffset, double Width, double Height)
+TMSOShapeChart::TMSOShapeChart(TMsoDrawing& ADrawing, TChartHost Host, uint16_t Row,
+                               uint16_t RowOffset, uint16_t Col, uint16_t ColOffset, double Width,
+                               double Height)
     : TMsoShapeContainer(ADrawing, ChartShapeFlags, msosptHostControl, ChartShapeVersion),
       FHost(std::move(Host))
 {
@@ -55,7 +56,10 @@ TMSOShapeChart::TMSOShapeChart(TMsoDrawing& ADrawing, TChartHost Host, uint16_t 
         Opt().SetLongValue(pid, value);
 }
 
-bool TMSOShapeChart::Visible() const { return (Opt().LongValue(pidGroupBooleans) & 0x2) == 0; }
+bool TMSOShapeChart::Visible() const
+{
+    return (Opt().LongValue(pidGroupBooleans) & 0x2) == 0;
+}
 
 void TMSOShapeChart::SetVisible(bool value)
 {
@@ -78,11 +82,14 @@ bool TMSOShapeChart::SetReference(TChartSource& source, std::u16string_view text
 int32_t TMSOShapeChart::Store(TMsoDrawingWriter& Writer)
 {
     int32_t result = TMsoShapeContainer::Store(Writer);
-    if (result == xlsOK) result = Writer.Close();
-    if (result != xlsOK) return result;
+    if (result == xlsOK)
+        result = Writer.Close();
+    if (result != xlsOK)
+        return result;
     WriteObj(Writer.Data());
     result = Writer.Close();
-    if (result != xlsOK) return result;
+    if (result != xlsOK)
+        return result;
     FModel.Width = Width();
     FModel.Height = Height();
     return WriteChartSubstream(FModel, FHost.Save, Writer.List());

@@ -39,8 +39,8 @@ public:
 
     // Takes the next object id of the drawing; the top-left corner at a
     // cell and offset, the given size in points.
-    TMSOShapeChart(TMsoDrawing& ADrawing, TChartHost Host, uint16_t Row, uint16_t RowOffset, uint16_t Col,
-                   uint16_t ColOffset, double Width, double Height);
+    TMSOShapeChart(TMsoDrawing& ADrawing, TChartHost Host, uint16_t Row, uint16_t RowOffset,
+                   uint16_t Col, uint16_t ColOffset, double Width, double Height);
 
     bool Visible() const override;
     void SetVisible(bool value) override;

@@ -1,9 +1,9 @@
 #include "chart/chart_writer.h"
 
-#include <vandrilo/xls_error.h>
 #include "biff/list_record.h"
 #include "biff/record_ids.h"
 #include "biff/xls_blob_list.h"
+#include <vandrilo/xls_error.h>
 
 #include <algorithm>
 #include <bit>
@@ -108,7 +108,11 @@ constexpr size_t maxShortText = 255;
 // The body of one record, built field by field.
 class TBody {
 public:
-    TBody& Byte(uint8_t v) { FBytes.push_back(v); return *this; }
+    TBody& Byte(uint8_t v)
+    {
+        FBytes.push_back(v);
+        return *this;
+    }
     TBody& Word(uint16_t v) { return Byte(uint8_t(v)).Byte(uint8_t(v >> 8)); }
     TBody& Long(uint32_t v) { return Word(uint16_t(v)).Word(uint16_t(v >> 16)); }
     TBody& Double(double v)
@@ -116,8 +120,16 @@ public:
         const uint64_t bits = std::bit_cast<uint64_t>(v);
         return Long(uint32_t(bits)).Long(uint32_t(bits >> 32));
     }
-    TBody& Zeros(size_t n) { FBytes.insert(FBytes.end(), n, 0); return *this; }
-    TBody& Bytes(std::span<const uint8_t> v) { FBytes.insert(FBytes.end(), v.begin(), v.end()); return *this; }
+    TBody& Zeros(size_t n)
+    {
+        FBytes.insert(FBytes.end(), n, 0);
+        return *this;
+    }
+    TBody& Bytes(std::span<const uint8_t> v)
+    {
+        FBytes.insert(FBytes.end(), v.begin(), v.end());
+        return *this;
+    }
     const std::vector<uint8_t>& Data() const { return FBytes; }
 
 private:
@@ -139,13 +151,20 @@ private:
     void Put(uint16_t id, const TBody& body = {});
     void Begin() { Put(crt::Begin); }
     void End() { Put(crt::End); }
-    uint16_t Palette(uint32_t rgb) const { return FContext.PaletteIndex ? FContext.PaletteIndex(rgb) : icvBlack; }
+    uint16_t Palette(uint32_t rgb) const
+    {
+        return FContext.PaletteIndex ? FContext.PaletteIndex(rgb) : icvBlack;
+    }
 
     void WriteSheetHeader();
     void WriteFrame(const std::optional<uint32_t>& fill);
-    void WriteLineFormat(uint32_t rgb, TChartLinePattern pattern, TChartLineWeight weight, uint16_t flags,
-                         uint16_t icv);
-    void WriteAutoLine(uint16_t flags) { WriteLineFormat(0, TChartLinePattern::Solid, TChartLineWeight::Narrow, flags, icvChartForeground); }
+    void WriteLineFormat(uint32_t rgb, TChartLinePattern pattern, TChartLineWeight weight,
+                         uint16_t flags, uint16_t icv);
+    void WriteAutoLine(uint16_t flags)
+    {
+        WriteLineFormat(0, TChartLinePattern::Solid, TChartLineWeight::Narrow, flags,
+                        icvChartForeground);
+    }
     void WriteAreaFormat(const std::optional<uint32_t>& fill);
     void WritePos(uint16_t topLeft, uint16_t bottomRight);
     void WriteSeries(const TChartSeriesModel& series, uint16_t index);
@@ -180,13 +199,18 @@ void TChartRecords::Put(uint16_t id, const TBody& body)
     FResult = record.Close();
 }
 
-bool IsPie(TChartKind kind) { return kind == TChartKind::Pie || kind == TChartKind::Doughnut; }
+bool IsPie(TChartKind kind)
+{
+    return kind == TChartKind::Pie || kind == TChartKind::Doughnut;
+}
 
 int32_t TChartRecords::Write()
 {
     WriteSheetHeader();
     // The chart's size as 16.16 fixed-point points.
-    const auto fixed = [](double points) { return static_cast<uint32_t>(std::clamp(points, 0.0, 32767.0) * 65536.0); };
+    const auto fixed = [](double points) {
+        return static_cast<uint32_t>(std::clamp(points, 0.0, 32767.0) * 65536.0);
+    };
     Put(crt::Chart, TBody().Long(0).Long(0).Long(fixed(FChart.Width)).Long(fixed(FChart.Height)));
     Begin();
     Put(rt::Scl, TBody().Word(1).Word(1));
@@ -217,13 +241,29 @@ int32_t TChartRecords::Write()
 
 void TChartRecords::WriteSheetHeader()
 {
-    Put(rt::BOF, TBody().Word(0x0600).Word(rt::BofChart).Word(0x18AF).Word(0x07CD).Long(0x000080C9).Long(0x00000106));
+    Put(rt::BOF, TBody()
+                     .Word(0x0600)
+                     .Word(rt::BofChart)
+                     .Word(0x18AF)
+                     .Word(0x07CD)
+                     .Long(0x000080C9)
+                     .Long(0x00000106));
     Put(rt::Header);
     Put(rt::Footer);
     Put(rt::HCenter, TBody().Word(0));
     Put(rt::VCenter, TBody().Word(0));
-    Put(rt::Setup, TBody().Word(0).Word(100).Word(1).Word(1).Word(1).Word(setupNoPls).Word(0).Word(0)
-                       .Double(0.5).Double(0.5).Word(1));
+    Put(rt::Setup, TBody()
+                       .Word(0)
+                       .Word(100)
+                       .Word(1)
+                       .Word(1)
+                       .Word(1)
+                       .Word(setupNoPls)
+                       .Word(0)
+                       .Word(0)
+                       .Double(0.5)
+                       .Double(0.5)
+                       .Word(1));
     Put(crt::PrintSize, TBody().Word(printCustomSize));
     Put(crt::Units, TBody().Word(0));
 }
@@ -237,20 +277,33 @@ void TChartRecords::WriteFrame(const std::optional<uint32_t>& fill)
     End();
 }
 
-void TChartRecords::WriteLineFormat(uint32_t rgb, TChartLinePattern pattern, TChartLineWeight weight,
-                                    uint16_t flags, uint16_t icv)
+void TChartRecords::WriteLineFormat(uint32_t rgb, TChartLinePattern pattern,
+                                    TChartLineWeight weight, uint16_t flags, uint16_t icv)
 {
-    Put(crt::LineFormat, TBody().Long(rgb & 0x00FFFFFF).Word(uint16_t(pattern)).Word(uint16_t(weight))
-                             .Word(flags).Word(icv));
+    Put(crt::LineFormat, TBody()
+                             .Long(rgb & 0x00FFFFFF)
+                             .Word(uint16_t(pattern))
+                             .Word(uint16_t(weight))
+                             .Word(flags)
+                             .Word(icv));
 }
 
 void TChartRecords::WriteAreaFormat(const std::optional<uint32_t>& fill)
 {
     TBody body;
     if (fill)
-        body.Long(*fill & 0x00FFFFFF).Long(0).Word(flsSolid).Word(0).Word(Palette(*fill)).Word(icvBlack);
+        body.Long(*fill & 0x00FFFFFF)
+            .Long(0)
+            .Word(flsSolid)
+            .Word(0)
+            .Word(Palette(*fill))
+            .Word(icvBlack);
     else
-        body.Long(0x00FFFFFF).Long(0).Word(flsSolid).Word(areaAuto).Word(icvChartBackground)
+        body.Long(0x00FFFFFF)
+            .Long(0)
+            .Word(flsSolid)
+            .Word(areaAuto)
+            .Word(icvChartBackground)
             .Word(icvChartForeground);
     Put(crt::AreaFormat, body);
 }
@@ -264,11 +317,17 @@ void TChartRecords::WriteSeries(const TChartSeriesModel& series, uint16_t index)
 {
     const bool scatter = FChart.Style.Kind == TChartKind::Scatter;
     const auto count = [](const TChartSource& source) {
-        return source.IsReference() ? source.Cells
-                                    : static_cast<uint16_t>(std::min<size_t>(source.Numbers.size(), 0xFFFF));
+        return source.IsReference()
+                   ? source.Cells
+                   : static_cast<uint16_t>(std::min<size_t>(source.Numbers.size(), 0xFFFF));
     };
-    Put(crt::Series, TBody().Word(scatter ? sdtNumeric : sdtText).Word(sdtNumeric)
-                         .Word(count(series.Categories)).Word(count(series.Values)).Word(sdtNumeric).Word(0));
+    Put(crt::Series, TBody()
+                         .Word(scatter ? sdtNumeric : sdtText)
+                         .Word(sdtNumeric)
+                         .Word(count(series.Categories))
+                         .Word(count(series.Values))
+                         .Word(sdtNumeric)
+                         .Word(0));
     Begin();
     WriteSource(braiName, series.Name);
     WriteSource(braiValues, series.Values);
@@ -284,7 +343,8 @@ void TChartRecords::WriteSeries(const TChartSeriesModel& series, uint16_t index)
 void TChartRecords::WriteSource(uint8_t id, const TChartSource& source)
 {
     TCompiledFormula file;
-    const bool reference = source.IsReference() && FContext.ToFile && FContext.ToFile(*source.Reference, file);
+    const bool reference =
+        source.IsReference() && FContext.ToFile && FContext.ToFile(*source.Reference, file);
     TBody body;
     body.Byte(id).Byte(reference ? rtReference : rtLiteral).Word(0).Word(0);
     body.Word(reference ? file.TokenSize : 0);
@@ -312,20 +372,28 @@ void TChartRecords::WriteSeriesFormat(const TChartSeriesModel& series, uint16_t 
     Put(crt::DataFormat, TBody().Word(allPoints).Word(index).Word(index).Word(0));
     Begin();
     if (formatted) {
-        const TChartLinePattern pattern = noLines ? TChartLinePattern::None
-                                                  : series.LinePattern.value_or(TChartLinePattern::Solid);
+        const TChartLinePattern pattern =
+            noLines ? TChartLinePattern::None
+                    : series.LinePattern.value_or(TChartLinePattern::Solid);
         const TChartLineWeight weight = series.LineWeight.value_or(TChartLineWeight::Narrow);
         if (series.Color)
             WriteLineFormat(*series.Color, pattern, weight, 0, Palette(*series.Color));
         else
-            WriteLineFormat(0, pattern, weight, series.LinePattern || noLines ? 0 : lineAuto, icvChartForeground);
+            WriteLineFormat(0, pattern, weight, series.LinePattern || noLines ? 0 : lineAuto,
+                            icvChartForeground);
         WriteAreaFormat(series.Color);
         Put(crt::PieFormat, TBody().Word(0));
     }
     if (markers) {
         const uint16_t flags = style.Markers ? markerAuto : 0;
-        Put(crt::MarkerFormat, TBody().Long(0).Long(0x00FFFFFF).Word(style.Markers ? 2 : markerNone).Word(flags)
-                                   .Word(icvChartForeground).Word(icvChartBackground).Long(100));
+        Put(crt::MarkerFormat, TBody()
+                                   .Long(0)
+                                   .Long(0x00FFFFFF)
+                                   .Word(style.Markers ? 2 : markerNone)
+                                   .Word(flags)
+                                   .Word(icvChartForeground)
+                                   .Word(icvChartBackground)
+                                   .Long(100));
     }
     if (series.DataLabels)
         Put(crt::AttachedLabel, TBody().Word(0x0001));
@@ -356,8 +424,16 @@ void TChartRecords::WriteAxis(uint16_t type, const TChartAxisModel& axis, bool v
         Put(crt::CatSerRange, TBody().Word(1).Word(1).Word(1).Word(0x0001));
         Put(crt::AxcExt, TBody().Zeros(16).Word(axcAllAuto));
     }
-    Put(crt::Tick, TBody().Byte(tickOutside).Byte(0).Byte(labelNextToAxis).Byte(bkgTransparent).Long(0)
-                       .Zeros(16).Word(tickAutoFlags).Word(icvChartForeground).Word(0));
+    Put(crt::Tick, TBody()
+                       .Byte(tickOutside)
+                       .Byte(0)
+                       .Byte(labelNextToAxis)
+                       .Byte(bkgTransparent)
+                       .Long(0)
+                       .Zeros(16)
+                       .Word(tickAutoFlags)
+                       .Word(icvChartForeground)
+                       .Word(0));
     Put(crt::AxisLine, TBody().Word(axisLineMain));
     WriteAutoLine(lineAuto | lineAxisOn);
     if (axis.MajorGridlines) {
@@ -370,17 +446,27 @@ void TChartRecords::WriteAxis(uint16_t type, const TChartAxisModel& axis, bool v
 void TChartRecords::WriteValueRange(const TChartAxisModel& axis)
 {
     uint16_t flags = rangeAutoMinor | rangeAutoCross;
-    if (!axis.Minimum) flags |= rangeAutoMin;
-    if (!axis.Maximum) flags |= rangeAutoMax;
-    if (!axis.MajorUnit) flags |= rangeAutoMajor;
-    if (axis.Logarithmic) flags |= rangeLog;
-    Put(crt::ValueRange, TBody().Double(axis.Minimum.value_or(0)).Double(axis.Maximum.value_or(0))
-                             .Double(axis.MajorUnit.value_or(0)).Double(0).Double(0).Word(flags));
+    if (!axis.Minimum)
+        flags |= rangeAutoMin;
+    if (!axis.Maximum)
+        flags |= rangeAutoMax;
+    if (!axis.MajorUnit)
+        flags |= rangeAutoMajor;
+    if (axis.Logarithmic)
+        flags |= rangeLog;
+    Put(crt::ValueRange, TBody()
+                             .Double(axis.Minimum.value_or(0))
+                             .Double(axis.Maximum.value_or(0))
+                             .Double(axis.MajorUnit.value_or(0))
+                             .Double(0)
+                             .Double(0)
+                             .Word(flags));
 }
 
 void TChartRecords::WriteChartGroup()
 {
-    Put(crt::ChartFormat, TBody().Zeros(16).Word(IsPie(FChart.Style.Kind) ? chartVaried : 0).Word(0));
+    Put(crt::ChartFormat,
+        TBody().Zeros(16).Word(IsPie(FChart.Style.Kind) ? chartVaried : 0).Word(0));
     Begin();
     WriteTypeRecord();
     Put(crt::CrtLink, TBody().Zeros(10));
@@ -411,7 +497,9 @@ void TChartRecords::WriteTypeRecord()
         break;
     case TChartKind::Pie:
     case TChartKind::Doughnut:
-        Put(crt::Pie, TBody().Word(0).Word(style.Kind == TChartKind::Doughnut ? doughnutHole : 0)
+        Put(crt::Pie, TBody()
+                          .Word(0)
+                          .Word(style.Kind == TChartKind::Doughnut ? doughnutHole : 0)
                           .Word(pieLeaderLines));
         break;
     case TChartKind::Scatter:
@@ -426,13 +514,23 @@ void TChartRecords::WriteLegend()
     const bool vertical = FChart.LegendPlace == TChartLegendPlace::Right ||
                           FChart.LegendPlace == TChartLegendPlace::Left ||
                           FChart.LegendPlace == TChartLegendPlace::Corner;
-    Put(crt::Legend, TBody().Zeros(16).Byte(place).Byte(legendSpacingMedium)
+    Put(crt::Legend, TBody()
+                         .Zeros(16)
+                         .Byte(place)
+                         .Byte(legendSpacingMedium)
                          .Word(legendAuto | (vertical ? legendVertical : 0)));
     Begin();
     WritePos(mdChart, mdParent);
-    Put(crt::Text, TBody().Byte(textCenter).Byte(textCenter).Word(bkgTransparent).Long(0).Zeros(16)
+    Put(crt::Text, TBody()
+                       .Byte(textCenter)
+                       .Byte(textCenter)
+                       .Word(bkgTransparent)
+                       .Long(0)
+                       .Zeros(16)
                        .Word(textAutoColor | textAutoText | textGenerated | textAutoMode)
-                       .Word(icvChartForeground).Word(0).Word(0));
+                       .Word(icvChartForeground)
+                       .Word(0)
+                       .Word(0));
     Begin();
     WritePos(mdParent, mdParent);
     WriteSource(braiName, {});
@@ -441,10 +539,19 @@ void TChartRecords::WriteLegend()
 }
 
 // An attached label: a title (with its text) or a series' data labels.
-void TChartRecords::WriteLabel(uint16_t link, uint16_t series, std::u16string_view text, uint16_t flags)
+void TChartRecords::WriteLabel(uint16_t link, uint16_t series, std::u16string_view text,
+                               uint16_t flags)
 {
-    Put(crt::Text, TBody().Byte(textCenter).Byte(textCenter).Word(bkgTransparent).Long(0).Zeros(16).Word(flags)
-                       .Word(icvChartForeground).Word(0).Word(0));
+    Put(crt::Text, TBody()
+                       .Byte(textCenter)
+                       .Byte(textCenter)
+                       .Word(bkgTransparent)
+                       .Long(0)
+                       .Zeros(16)
+                       .Word(flags)
+                       .Word(icvChartForeground)
+                       .Word(0)
+                       .Word(0));
     Begin();
     WritePos(mdParent, mdParent);
     TChartSource source;
@@ -462,8 +569,12 @@ void TChartRecords::WriteSeriesData()
     for (const auto& series : FChart.Series)
         points = std::max({points, series.Values.Numbers.size(), series.Categories.Numbers.size()});
     points = std::min<size_t>(points, 0xFFFF);
-    Put(rt::Dimensions, TBody().Long(0).Long(uint32_t(points)).Word(0)
-                            .Word(uint16_t(std::min<size_t>(FChart.Series.size(), 0xFFFF))).Word(0));
+    Put(rt::Dimensions, TBody()
+                            .Long(0)
+                            .Long(uint32_t(points))
+                            .Word(0)
+                            .Word(uint16_t(std::min<size_t>(FChart.Series.size(), 0xFFFF)))
+                            .Word(0));
     const auto numbers = [&](uint16_t part, auto member) {
         Put(crt::SIIndex, TBody().Word(part));
         for (size_t s = 0; s < FChart.Series.size() && s < 0xFFFF; ++s) {
@@ -471,7 +582,8 @@ void TChartRecords::WriteSeriesData()
             if (source.IsReference())
                 continue;
             for (size_t p = 0; p < source.Numbers.size() && p < points; ++p)
-                Put(rt::Number, TBody().Word(uint16_t(p)).Word(uint16_t(s)).Word(0).Double(source.Numbers[p]));
+                Put(rt::Number,
+                    TBody().Word(uint16_t(p)).Word(uint16_t(s)).Word(0).Double(source.Numbers[p]));
         }
     };
     numbers(1, &TChartSeriesModel::Values);
@@ -481,7 +593,8 @@ void TChartRecords::WriteSeriesData()
 
 } // namespace
 
-int32_t WriteChartSubstream(const TChartModel& chart, const TChartSaveContext& context, TXLSBlobList& list)
+int32_t WriteChartSubstream(const TChartModel& chart, const TChartSaveContext& context,
+                            TXLSBlobList& list)
 {
     return TChartRecords(chart, context, list).Write();
 }

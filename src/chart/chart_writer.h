@@ -39,7 +39,7 @@ struct TChartSaveContext {
 //
 // Answers xlsOK, or the first failure of the list (a record whose length
 // does not match what was written is never appended).
-[[nodiscard]] int32_t WriteChartSubstream(const TChartModel& chart, const TChartSaveContext& context,
-                                          TXLSBlobList& list);
+[[nodiscard]] int32_t WriteChartSubstream(const TChartModel& chart,
+                                          const TChartSaveContext& context, TXLSBlobList& list);
 
 } // namespace vandrilo

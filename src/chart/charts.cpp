@@ -1,9 +1,9 @@
 #include <vandrilo/charts.h>
 
-#include <vandrilo/xls_error.h>
 #include "base/wide_string.h"
 #include "chart/chart_shape.h"
 #include "drawing/sheet_drawing.h"
+#include <vandrilo/xls_error.h>
 
 #include <algorithm>
 #include <array>
@@ -22,7 +22,10 @@ std::shared_ptr<TMSOShapeChart> ChartOf(const TXLSShapeLink& link)
     return chart;
 }
 
-TChartModel& ModelOf(const std::shared_ptr<TMSOShapeChart>& chart) { return chart->Model(); }
+TChartModel& ModelOf(const std::shared_ptr<TMSOShapeChart>& chart)
+{
+    return chart->Model();
+}
 
 TChartAxisModel& AxisOf(TChartModel& model, int32_t type)
 {
@@ -63,21 +66,32 @@ constexpr std::array<std::pair<int32_t, TChartLineWeight>, 4> LineWeights{{
 // constant; nullptr / the table's first constant when there is none.
 template <class Table> const auto* ValueOf(const Table& table, int32_t constant)
 {
-    const auto found = std::find_if(table.begin(), table.end(), [&](const auto& e) { return e.first == constant; });
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [&](const auto& e) { return e.first == constant; });
     return found == table.end() ? nullptr : &found->second;
 }
 
 template <class Table, class Value> int32_t ConstantOf(const Table& table, Value value)
 {
-    const auto found = std::find_if(table.begin(), table.end(), [&](const auto& e) { return e.second == value; });
+    const auto found =
+        std::find_if(table.begin(), table.end(), [&](const auto& e) { return e.second == value; });
     return found == table.end() ? table.front().first : found->first;
 }
 
-int64_t ColorOrAuto(const std::optional<uint32_t>& color) { return color ? int64_t{*color} : -1; }
+int64_t ColorOrAuto(const std::optional<uint32_t>& color)
+{
+    return color ? int64_t{*color} : -1;
+}
 
 // Points, never negative; a size of 0 would give a chart nothing to draw on.
-double Points(double value) { return std::max(value, 0.0); }
-double Size(double value) { return std::max(value, 1.0); }
+double Points(double value)
+{
+    return std::max(value, 0.0);
+}
+double Size(double value)
+{
+    return std::max(value, 1.0);
+}
 
 } // namespace
 
@@ -102,13 +116,25 @@ void TXLSChartTitle::SetText(std::u16string_view value)
     }
 }
 
-void TXLSChartTitle::SetText(std::string_view utf8Value) { SetText(Utf8ToWide(utf8Value)); }
+void TXLSChartTitle::SetText(std::string_view utf8Value)
+{
+    SetText(Utf8ToWide(utf8Value));
+}
 
 // ---- TXLSAxis ----
 
-double TXLSAxis::MinimumScale() const { return AxisOf(ModelOf(ChartOf(FChart)), FType).Minimum.value_or(0); }
-void TXLSAxis::SetMinimumScale(double value) { AxisOf(ModelOf(ChartOf(FChart)), FType).Minimum = value; }
-bool TXLSAxis::MinimumScaleIsAuto() const { return !AxisOf(ModelOf(ChartOf(FChart)), FType).Minimum; }
+double TXLSAxis::MinimumScale() const
+{
+    return AxisOf(ModelOf(ChartOf(FChart)), FType).Minimum.value_or(0);
+}
+void TXLSAxis::SetMinimumScale(double value)
+{
+    AxisOf(ModelOf(ChartOf(FChart)), FType).Minimum = value;
+}
+bool TXLSAxis::MinimumScaleIsAuto() const
+{
+    return !AxisOf(ModelOf(ChartOf(FChart)), FType).Minimum;
+}
 
 void TXLSAxis::SetMinimumScaleIsAuto(bool value)
 {
@@ -116,9 +142,18 @@ void TXLSAxis::SetMinimumScaleIsAuto(bool value)
     minimum = value ? std::nullopt : std::optional<double>(minimum.value_or(0));
 }
 
-double TXLSAxis::MaximumScale() const { return AxisOf(ModelOf(ChartOf(FChart)), FType).Maximum.value_or(0); }
-void TXLSAxis::SetMaximumScale(double value) { AxisOf(ModelOf(ChartOf(FChart)), FType).Maximum = value; }
-bool TXLSAxis::MaximumScaleIsAuto() const { return !AxisOf(ModelOf(ChartOf(FChart)), FType).Maximum; }
+double TXLSAxis::MaximumScale() const
+{
+    return AxisOf(ModelOf(ChartOf(FChart)), FType).Maximum.value_or(0);
+}
+void TXLSAxis::SetMaximumScale(double value)
+{
+    AxisOf(ModelOf(ChartOf(FChart)), FType).Maximum = value;
+}
+bool TXLSAxis::MaximumScaleIsAuto() const
+{
+    return !AxisOf(ModelOf(ChartOf(FChart)), FType).Maximum;
+}
 
 void TXLSAxis::SetMaximumScaleIsAuto(bool value)
 {
@@ -126,14 +161,21 @@ void TXLSAxis::SetMaximumScaleIsAuto(bool value)
     maximum = value ? std::nullopt : std::optional<double>(maximum.value_or(0));
 }
 
-double TXLSAxis::MajorUnit() const { return AxisOf(ModelOf(ChartOf(FChart)), FType).MajorUnit.value_or(0); }
+double TXLSAxis::MajorUnit() const
+{
+    return AxisOf(ModelOf(ChartOf(FChart)), FType).MajorUnit.value_or(0);
+}
 
 void TXLSAxis::SetMajorUnit(double value)
 {
-    if (value > 0) AxisOf(ModelOf(ChartOf(FChart)), FType).MajorUnit = value;
+    if (value > 0)
+        AxisOf(ModelOf(ChartOf(FChart)), FType).MajorUnit = value;
 }
 
-bool TXLSAxis::MajorUnitIsAuto() const { return !AxisOf(ModelOf(ChartOf(FChart)), FType).MajorUnit; }
+bool TXLSAxis::MajorUnitIsAuto() const
+{
+    return !AxisOf(ModelOf(ChartOf(FChart)), FType).MajorUnit;
+}
 
 void TXLSAxis::SetMajorUnitIsAuto(bool value)
 {
@@ -152,31 +194,53 @@ void TXLSAxis::SetScaleType(int32_t value)
         AxisOf(ModelOf(ChartOf(FChart)), FType).Logarithmic = value == xlScaleLogarithmic;
 }
 
-bool TXLSAxis::HasMajorGridlines() const { return AxisOf(ModelOf(ChartOf(FChart)), FType).MajorGridlines; }
-void TXLSAxis::SetHasMajorGridlines(bool value) { AxisOf(ModelOf(ChartOf(FChart)), FType).MajorGridlines = value; }
-bool TXLSAxis::HasTitle() const { return AxisOf(ModelOf(ChartOf(FChart)), FType).HasTitle; }
-void TXLSAxis::SetHasTitle(bool value) { AxisOf(ModelOf(ChartOf(FChart)), FType).HasTitle = value; }
+bool TXLSAxis::HasMajorGridlines() const
+{
+    return AxisOf(ModelOf(ChartOf(FChart)), FType).MajorGridlines;
+}
+void TXLSAxis::SetHasMajorGridlines(bool value)
+{
+    AxisOf(ModelOf(ChartOf(FChart)), FType).MajorGridlines = value;
+}
+bool TXLSAxis::HasTitle() const
+{
+    return AxisOf(ModelOf(ChartOf(FChart)), FType).HasTitle;
+}
+void TXLSAxis::SetHasTitle(bool value)
+{
+    AxisOf(ModelOf(ChartOf(FChart)), FType).HasTitle = value;
+}
 
 // ---- TXLSLegend ----
 
-int32_t TXLSLegend::Position() const { return ConstantOf(LegendPlaces, ModelOf(ChartOf(FChart)).LegendPlace); }
+int32_t TXLSLegend::Position() const
+{
+    return ConstantOf(LegendPlaces, ModelOf(ChartOf(FChart)).LegendPlace);
+}
 
 void TXLSLegend::SetPosition(int32_t value)
 {
     TChartModel& model = ModelOf(ChartOf(FChart));
-    if (const auto* place = ValueOf(LegendPlaces, value)) model.LegendPlace = *place;
+    if (const auto* place = ValueOf(LegendPlaces, value))
+        model.LegendPlace = *place;
 }
 
 // ---- TXLSSeriesFormat ----
 
-int64_t TXLSSeriesFormat::Color() const { return ColorOrAuto(SeriesOf(ModelOf(ChartOf(FChart)), FIndex).Color); }
+int64_t TXLSSeriesFormat::Color() const
+{
+    return ColorOrAuto(SeriesOf(ModelOf(ChartOf(FChart)), FIndex).Color);
+}
 
 void TXLSSeriesFormat::SetColor(uint32_t value)
 {
     SeriesOf(ModelOf(ChartOf(FChart)), FIndex).Color = value & 0x00FFFFFF;
 }
 
-void TXLSSeriesFormat::ClearColor() { SeriesOf(ModelOf(ChartOf(FChart)), FIndex).Color.reset(); }
+void TXLSSeriesFormat::ClearColor()
+{
+    SeriesOf(ModelOf(ChartOf(FChart)), FIndex).Color.reset();
+}
 
 int32_t TXLSSeriesFormat::LineStyle() const
 {
@@ -187,7 +251,8 @@ int32_t TXLSSeriesFormat::LineStyle() const
 void TXLSSeriesFormat::SetLineStyle(int32_t value)
 {
     TChartSeriesModel& series = SeriesOf(ModelOf(ChartOf(FChart)), FIndex);
-    if (const auto* pattern = ValueOf(LinePatterns, value)) series.LinePattern = *pattern;
+    if (const auto* pattern = ValueOf(LinePatterns, value))
+        series.LinePattern = *pattern;
 }
 
 int32_t TXLSSeriesFormat::Weight() const
@@ -199,26 +264,28 @@ int32_t TXLSSeriesFormat::Weight() const
 void TXLSSeriesFormat::SetWeight(int32_t value)
 {
     TChartSeriesModel& series = SeriesOf(ModelOf(ChartOf(FChart)), FIndex);
-    if (const auto* weight = ValueOf(LineWeights, value)) series.LineWeight = *weight;
+    if (const auto* weight = ValueOf(LineWeights, value))
+        series.LineWeight = *weight;
 }
 
 // ---- TXLSSeries ----
 
 namespace {
 
-int32_t SetSeriesReference(const TXLSShapeLink& link, int32_t index, TChartSource TChartSeriesModel::*part,
-                           std::u16string_view text)
+int32_t SetSeriesReference(const TXLSShapeLink& link, int32_t index,
+                           TChartSource TChartSeriesModel::*part, std::u16string_view text)
 {
     const auto chart = ChartOf(link);
     TChartSeriesModel& series = SeriesOf(chart->Model(), index);
     return chart->SetReference(series.*part, text) ? xlsOK : xlsFailed;
 }
 
-void SetSeriesNumbers(const TXLSShapeLink& link, int32_t index, TChartSource TChartSeriesModel::*part,
-                      const std::vector<double>& values)
+void SetSeriesNumbers(const TXLSShapeLink& link, int32_t index,
+                      TChartSource TChartSeriesModel::*part, const std::vector<double>& values)
 {
     TChartSource source;
-    source.Numbers.assign(values.begin(), values.begin() + std::min<std::ptrdiff_t>(values.size(), 0xFFFF));
+    source.Numbers.assign(values.begin(),
+                          values.begin() + std::min<std::ptrdiff_t>(values.size(), 0xFFFF));
     SeriesOf(ModelOf(ChartOf(link)), index).*part = std::move(source);
 }
 
@@ -229,7 +296,10 @@ int32_t TXLSSeries::SetValues(std::u16string_view reference)
     return SetSeriesReference(FChart, FIndex, &TChartSeriesModel::Values, reference);
 }
 
-int32_t TXLSSeries::SetValues(std::string_view utf8Reference) { return SetValues(Utf8ToWide(utf8Reference)); }
+int32_t TXLSSeries::SetValues(std::string_view utf8Reference)
+{
+    return SetValues(Utf8ToWide(utf8Reference));
+}
 
 void TXLSSeries::SetValues(const std::vector<double>& values)
 {
@@ -241,14 +311,20 @@ int32_t TXLSSeries::SetXValues(std::u16string_view reference)
     return SetSeriesReference(FChart, FIndex, &TChartSeriesModel::Categories, reference);
 }
 
-int32_t TXLSSeries::SetXValues(std::string_view utf8Reference) { return SetXValues(Utf8ToWide(utf8Reference)); }
+int32_t TXLSSeries::SetXValues(std::string_view utf8Reference)
+{
+    return SetXValues(Utf8ToWide(utf8Reference));
+}
 
 void TXLSSeries::SetXValues(const std::vector<double>& values)
 {
     SetSeriesNumbers(FChart, FIndex, &TChartSeriesModel::Categories, values);
 }
 
-std::u16string TXLSSeries::Name() const { return SeriesOf(ModelOf(ChartOf(FChart)), FIndex).Name.Text; }
+std::u16string TXLSSeries::Name() const
+{
+    return SeriesOf(ModelOf(ChartOf(FChart)), FIndex).Name.Text;
+}
 
 int32_t TXLSSeries::SetName(std::u16string_view name)
 {
@@ -260,10 +336,19 @@ int32_t TXLSSeries::SetName(std::u16string_view name)
     return xlsOK;
 }
 
-int32_t TXLSSeries::SetName(std::string_view utf8Name) { return SetName(Utf8ToWide(utf8Name)); }
+int32_t TXLSSeries::SetName(std::string_view utf8Name)
+{
+    return SetName(Utf8ToWide(utf8Name));
+}
 
-bool TXLSSeries::HasDataLabels() const { return SeriesOf(ModelOf(ChartOf(FChart)), FIndex).DataLabels; }
-void TXLSSeries::SetHasDataLabels(bool value) { SeriesOf(ModelOf(ChartOf(FChart)), FIndex).DataLabels = value; }
+bool TXLSSeries::HasDataLabels() const
+{
+    return SeriesOf(ModelOf(ChartOf(FChart)), FIndex).DataLabels;
+}
+void TXLSSeries::SetHasDataLabels(bool value)
+{
+    SeriesOf(ModelOf(ChartOf(FChart)), FIndex).DataLabels = value;
+}
 
 // ---- TXLSSeriesCollection ----
 
@@ -289,7 +374,10 @@ TXLSSeries TXLSSeriesCollection::Item(int32_t index) const
 
 // ---- TXLSChart ----
 
-int32_t TXLSChart::ChartType() const { return ModelOf(ChartOf(FChart)).ChartType; }
+int32_t TXLSChart::ChartType() const
+{
+    return ModelOf(ChartOf(FChart)).ChartType;
+}
 
 int32_t TXLSChart::SetChartType(int32_t value)
 {
@@ -302,8 +390,14 @@ int32_t TXLSChart::SetChartType(int32_t value)
     return xlsOK;
 }
 
-bool TXLSChart::HasTitle() const { return ModelOf(ChartOf(FChart)).HasTitle; }
-void TXLSChart::SetHasTitle(bool value) { ModelOf(ChartOf(FChart)).HasTitle = value; }
+bool TXLSChart::HasTitle() const
+{
+    return ModelOf(ChartOf(FChart)).HasTitle;
+}
+void TXLSChart::SetHasTitle(bool value)
+{
+    ModelOf(ChartOf(FChart)).HasTitle = value;
+}
 
 TXLSAxis TXLSChart::Axes(int32_t type) const
 {
@@ -313,12 +407,30 @@ TXLSAxis TXLSChart::Axes(int32_t type) const
     return TXLSAxis(FChart, type);
 }
 
-bool TXLSChart::HasLegend() const { return ModelOf(ChartOf(FChart)).HasLegend; }
-void TXLSChart::SetHasLegend(bool value) { ModelOf(ChartOf(FChart)).HasLegend = value; }
-int64_t TXLSChart::ChartAreaColor() const { return ColorOrAuto(ModelOf(ChartOf(FChart)).ChartAreaColor); }
-void TXLSChart::SetChartAreaColor(uint32_t value) { ModelOf(ChartOf(FChart)).ChartAreaColor = value & 0x00FFFFFF; }
-int64_t TXLSChart::PlotAreaColor() const { return ColorOrAuto(ModelOf(ChartOf(FChart)).PlotAreaColor); }
-void TXLSChart::SetPlotAreaColor(uint32_t value) { ModelOf(ChartOf(FChart)).PlotAreaColor = value & 0x00FFFFFF; }
+bool TXLSChart::HasLegend() const
+{
+    return ModelOf(ChartOf(FChart)).HasLegend;
+}
+void TXLSChart::SetHasLegend(bool value)
+{
+    ModelOf(ChartOf(FChart)).HasLegend = value;
+}
+int64_t TXLSChart::ChartAreaColor() const
+{
+    return ColorOrAuto(ModelOf(ChartOf(FChart)).ChartAreaColor);
+}
+void TXLSChart::SetChartAreaColor(uint32_t value)
+{
+    ModelOf(ChartOf(FChart)).ChartAreaColor = value & 0x00FFFFFF;
+}
+int64_t TXLSChart::PlotAreaColor() const
+{
+    return ColorOrAuto(ModelOf(ChartOf(FChart)).PlotAreaColor);
+}
+void TXLSChart::SetPlotAreaColor(uint32_t value)
+{
+    ModelOf(ChartOf(FChart)).PlotAreaColor = value & 0x00FFFFFF;
+}
 
 // ---- TXLSChartObjects ----
 
@@ -329,7 +441,8 @@ TXLSChartObjects::TXLSChartObjects(TMsoDrawing& ADrawing, const TChartHost& AHos
 
 TXLSChartObjects::~TXLSChartObjects() = default;
 
-std::shared_ptr<TXLSChartObject> TXLSChartObjects::Add(double left, double top, double width, double height)
+std::shared_ptr<TXLSChartObject> TXLSChartObjects::Add(double left, double top, double width,
+                                                       double height)
 {
     uint16_t row = 0, rowOffset = 0, col = 0, colOffset = 0;
     if (FHost->Place)
@@ -337,14 +450,16 @@ std::shared_ptr<TXLSChartObject> TXLSChartObjects::Add(double left, double top, 
     return Place(row, rowOffset, col, colOffset, width, height);
 }
 
-std::shared_ptr<TXLSChartObject> TXLSChartObjects::AddAt(int32_t row, int32_t col, double width, double height)
+std::shared_ptr<TXLSChartObject> TXLSChartObjects::AddAt(int32_t row, int32_t col, double width,
+                                                         double height)
 {
     return Place(static_cast<uint16_t>(std::clamp(row, 0, 65535)), 0,
                  static_cast<uint16_t>(std::clamp(col, 0, 255)), 0, width, height);
 }
 
-std::shared_ptr<TXLSChartObject> TXLSChartObjects::Place(uint16_t row, uint16_t rowOffset, uint16_t col,
-                                                         uint16_t colOffset, double width, double height)
+std::shared_ptr<TXLSChartObject> TXLSChartObjects::Place(uint16_t row, uint16_t rowOffset,
+                                                         uint16_t col, uint16_t colOffset,
+                                                         double width, double height)
 {
     auto shape = std::make_shared<TMSOShapeChart>(FDrawing, *FHost, row, rowOffset, col, colOffset,
                                                   Size(width), Size(height));
@@ -369,8 +484,9 @@ int32_t TXLSChartObjects::Count() const
 std::shared_ptr<TXLSChartObject> TXLSChartObjects::Item(int32_t index) const
 {
     Prune();
-    return index >= 1 && index <= static_cast<int32_t>(FList.size()) ? FList[static_cast<size_t>(index - 1)]
-                                                                      : nullptr;
+    return index >= 1 && index <= static_cast<int32_t>(FList.size())
+               ? FList[static_cast<size_t>(index - 1)]
+               : nullptr;
 }
 
 void TXLSChartObjects::Delete()

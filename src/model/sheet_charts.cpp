@@ -2,12 +2,12 @@
 // compiled by the workbook's formula engine, their file form at save time,
 // the palette, and where a point on the sheet lies.
 
-#include <vandrilo/charts.h>
-#include <vandrilo/workbook.h>
-#include <vandrilo/worksheet.h>
 #include "chart/chart_shape.h"
 #include "model/formula_records.h"
 #include "model/workbook_formulas.h"
+#include <vandrilo/charts.h>
+#include <vandrilo/workbook.h>
+#include <vandrilo/worksheet.h>
 
 namespace vandrilo {
 
