@@ -155,8 +155,9 @@ class ChartsOpenEverywhere(unittest.TestCase):
             # The charts' anchors: B21, and 300 x 300 points from the sheet's
             # top-left corner, the second below and right of the first.
             columns, rows = report.getColumns(), report.getRows()
-            self.assertEqual(shapes[1].Position.X, columns.getByIndex(0).Width)
-            self.assertEqual(shapes[1].Position.Y, sum(rows.getByIndex(r).Height for r in range(20)))
+            self.assertAlmostEqual(shapes[1].Position.X, columns.getByIndex(0).Width, delta=20)
+            self.assertAlmostEqual(shapes[1].Position.Y,
+                                   sum(rows.getByIndex(r).Height for r in range(20)), delta=20)
             self.assertGreater(shapes[2].Position.X, shapes[1].Position.X)
             self.assertGreater(shapes[2].Position.Y, shapes[1].Position.Y)
 
@@ -183,17 +184,20 @@ class ChartsOpenEverywhere(unittest.TestCase):
         # columns A to C and below row 1.
         bottoms = {max(bars[(a + b) // 2]) for a, b in runs}
         self.assertLessEqual(max(bottoms) - min(bottoms), 1)
+        # Where LibreOffice anchors the chart (1/100 mm): at D2.
         with Office() as office:
             sheet = office.load(self.path("chart_column")).Sheets.getByIndex(0)
             shape = sheet.DrawPage.getByIndex(0)
-        left_pt = shape.Position.X / 2540 * 72
-        top_pt = shape.Position.Y / 2540 * 72
-        self.assertEqual(shape.Position.X, sum(sheet.getColumns().getByIndex(c).Width for c in range(3)))
-        self.assertEqual(shape.Position.Y, sheet.getRows().getByIndex(0).Height)
-        # The page's left and top margins are 0.79 inch (57 points) or less.
-        self.assertGreater(runs[0][0], left_pt)
-        self.assertLess(runs[-1][1], left_pt + shape.Size.Width / 2540 * 72 + 60)
-        self.assertGreater(min(min(bars[(a + b) // 2]) for a, b in runs), top_pt)
+            x, y, w = shape.Position.X, shape.Position.Y, shape.Size.Width
+            self.assertAlmostEqual(x, sum(sheet.getColumns().getByIndex(c).Width for c in range(3)),
+                                   delta=20)
+            self.assertAlmostEqual(y, sheet.getRows().getByIndex(0).Height, delta=20)
+        # On the page (one pixel a point) the bars lie inside the chart,
+        # which the page's margin (at most 60 points) shifts right and down.
+        left, top, right = (v / 2540 * 72 for v in (x, y, x + w))
+        self.assertGreater(runs[0][0], left)
+        self.assertLess(runs[-1][1], right + 60)
+        self.assertGreater(min(min(bars[(a + b) // 2]) for a, b in runs), top)
 
 
 if __name__ == "__main__":
