@@ -1,6 +1,5 @@
 #include "chart/chart_shape.h"
 
-#include "biff/record_ids.h"
 #include <vandrilo/xls_error.h>
 
 #include <array>
@@ -32,12 +31,6 @@ constexpr std::array<std::pair<uint16_t, uint32_t>, 9> ChartShapeProperties{{
 }};
 // Group boolean bits: hidden, and its "in use" bit.
 constexpr uint32_t HiddenBits = 0x00020002;
-
-// OBJ sub-records: the common object data of a chart (locked, printed,
-// automatic fill and line), then the end.
-constexpr uint16_t ftCmo = 0x0015;
-constexpr uint16_t ftCmoSize = 0x0012;
-constexpr uint16_t ftCmoFlags = 0x6011;
 
 } // namespace
 
@@ -97,16 +90,8 @@ int32_t TMSOShapeChart::Store(TMsoDrawingWriter& Writer)
 
 void TMSOShapeChart::WriteObj(TXLSBlob& Data) const
 {
-    Data.AddWord(rt::Obj);
-    Data.AddWord(ObjRecordSize - 4);
-    Data.AddWord(ftCmo);
-    Data.AddWord(ftCmoSize);
-    Data.AddWord(ObjectType());
-    Data.AddWord(ObjectID());
-    Data.AddWord(ftCmoFlags);
-    for (int i = 0; i < 3; ++i)
-        Data.AddLong(0); // reserved
-    Data.AddLong(0);     // ftEnd
+    WriteObjHeader(Data, ObjRecordSize);
+    Data.AddLong(0); // ftEnd
 }
 
 } // namespace vandrilo

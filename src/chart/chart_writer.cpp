@@ -176,6 +176,7 @@ private:
     void WriteChartGroup();
     void WriteTypeRecord();
     void WriteLegend();
+    void WriteText(uint16_t flags);
     void WriteLabel(uint16_t link, uint16_t series, std::u16string_view text, uint16_t flags);
     void WriteSeriesData();
 
@@ -521,26 +522,15 @@ void TChartRecords::WriteLegend()
                          .Word(legendAuto | (vertical ? legendVertical : 0)));
     Begin();
     WritePos(mdChart, mdParent);
-    Put(crt::Text, TBody()
-                       .Byte(textCenter)
-                       .Byte(textCenter)
-                       .Word(bkgTransparent)
-                       .Long(0)
-                       .Zeros(16)
-                       .Word(textAutoColor | textAutoText | textGenerated | textAutoMode)
-                       .Word(icvChartForeground)
-                       .Word(0)
-                       .Word(0));
-    Begin();
-    WritePos(mdParent, mdParent);
+    WriteText(textAutoColor | textAutoText | textGenerated | textAutoMode);
     WriteSource(braiName, {});
     End();
     End();
 }
 
-// An attached label: a title (with its text) or a series' data labels.
-void TChartRecords::WriteLabel(uint16_t link, uint16_t series, std::u16string_view text,
-                               uint16_t flags)
+// A Text record centred at its default place, then Begin and its Pos; the
+// caller writes the rest of the label and its End.
+void TChartRecords::WriteText(uint16_t flags)
 {
     Put(crt::Text, TBody()
                        .Byte(textCenter)
@@ -554,6 +544,13 @@ void TChartRecords::WriteLabel(uint16_t link, uint16_t series, std::u16string_vi
                        .Word(0));
     Begin();
     WritePos(mdParent, mdParent);
+}
+
+// An attached label: a title (with its text) or a series' data labels.
+void TChartRecords::WriteLabel(uint16_t link, uint16_t series, std::u16string_view text,
+                               uint16_t flags)
+{
+    WriteText(flags);
     TChartSource source;
     source.Text = std::u16string(text);
     WriteSource(braiName, source);

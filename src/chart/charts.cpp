@@ -123,64 +123,80 @@ void TXLSChartTitle::SetText(std::string_view utf8Value)
 
 // ---- TXLSAxis ----
 
+namespace {
+
+using TScale = std::optional<double> TChartAxisModel::*;
+
+// One scale value of an axis: unset while automatic.
+std::optional<double>& ScaleOf(const TXLSShapeLink& link, int32_t type, TScale scale)
+{
+    return AxisOf(ModelOf(ChartOf(link)), type).*scale;
+}
+
+// Makes a scale value automatic, or fixes it (at fixed while it was
+// automatic).
+void SetScaleAuto(std::optional<double>& value, bool automatic, double fixed)
+{
+    value = automatic ? std::nullopt : std::optional<double>(value.value_or(fixed));
+}
+
+} // namespace
+
 double TXLSAxis::MinimumScale() const
 {
-    return AxisOf(ModelOf(ChartOf(FChart)), FType).Minimum.value_or(0);
+    return ScaleOf(FChart, FType, &TChartAxisModel::Minimum).value_or(0);
 }
 void TXLSAxis::SetMinimumScale(double value)
 {
-    AxisOf(ModelOf(ChartOf(FChart)), FType).Minimum = value;
+    ScaleOf(FChart, FType, &TChartAxisModel::Minimum) = value;
 }
 bool TXLSAxis::MinimumScaleIsAuto() const
 {
-    return !AxisOf(ModelOf(ChartOf(FChart)), FType).Minimum;
+    return !ScaleOf(FChart, FType, &TChartAxisModel::Minimum);
 }
 
 void TXLSAxis::SetMinimumScaleIsAuto(bool value)
 {
-    auto& minimum = AxisOf(ModelOf(ChartOf(FChart)), FType).Minimum;
-    minimum = value ? std::nullopt : std::optional<double>(minimum.value_or(0));
+    SetScaleAuto(ScaleOf(FChart, FType, &TChartAxisModel::Minimum), value, 0);
 }
 
 double TXLSAxis::MaximumScale() const
 {
-    return AxisOf(ModelOf(ChartOf(FChart)), FType).Maximum.value_or(0);
+    return ScaleOf(FChart, FType, &TChartAxisModel::Maximum).value_or(0);
 }
 void TXLSAxis::SetMaximumScale(double value)
 {
-    AxisOf(ModelOf(ChartOf(FChart)), FType).Maximum = value;
+    ScaleOf(FChart, FType, &TChartAxisModel::Maximum) = value;
 }
 bool TXLSAxis::MaximumScaleIsAuto() const
 {
-    return !AxisOf(ModelOf(ChartOf(FChart)), FType).Maximum;
+    return !ScaleOf(FChart, FType, &TChartAxisModel::Maximum);
 }
 
 void TXLSAxis::SetMaximumScaleIsAuto(bool value)
 {
-    auto& maximum = AxisOf(ModelOf(ChartOf(FChart)), FType).Maximum;
-    maximum = value ? std::nullopt : std::optional<double>(maximum.value_or(0));
+    SetScaleAuto(ScaleOf(FChart, FType, &TChartAxisModel::Maximum), value, 0);
 }
 
 double TXLSAxis::MajorUnit() const
 {
-    return AxisOf(ModelOf(ChartOf(FChart)), FType).MajorUnit.value_or(0);
+    return ScaleOf(FChart, FType, &TChartAxisModel::MajorUnit).value_or(0);
 }
 
 void TXLSAxis::SetMajorUnit(double value)
 {
     if (value > 0)
-        AxisOf(ModelOf(ChartOf(FChart)), FType).MajorUnit = value;
+        ScaleOf(FChart, FType, &TChartAxisModel::MajorUnit) = value;
 }
 
 bool TXLSAxis::MajorUnitIsAuto() const
 {
-    return !AxisOf(ModelOf(ChartOf(FChart)), FType).MajorUnit;
+    return !ScaleOf(FChart, FType, &TChartAxisModel::MajorUnit);
 }
 
 void TXLSAxis::SetMajorUnitIsAuto(bool value)
 {
-    auto& unit = AxisOf(ModelOf(ChartOf(FChart)), FType).MajorUnit;
-    unit = value ? std::nullopt : std::optional<double>(unit.value_or(1));
+    SetScaleAuto(ScaleOf(FChart, FType, &TChartAxisModel::MajorUnit), value, 1);
 }
 
 int32_t TXLSAxis::ScaleType() const

@@ -50,6 +50,19 @@ int32_t TMsoShapeContainer::Store(TMsoDrawingWriter& Writer)
     return xlsOK;
 }
 
+void TMsoShapeContainer::WriteObjHeader(TXLSBlob& Data, uint32_t RecordSize) const
+{
+    Data.AddWord(rt::Obj);
+    Data.AddWord(static_cast<uint16_t>(RecordSize - 4));
+    Data.AddWord(ftCmo);
+    Data.AddWord(ftCmoSize);
+    Data.AddWord(ObjectType());
+    Data.AddWord(ObjectID());
+    Data.AddWord(ftCmoFlags);
+    for (int i = 0; i < 3; ++i)
+        Data.AddLong(0); // reserved
+}
+
 void TMsoShapeContainer::CompleteAnchor(const TGetShapeRect2& GetShapeRect2)
 {
     if (!GetShapeRect2)
@@ -106,15 +119,7 @@ int32_t TMSOShapePictureFrame::Store(TMsoDrawingWriter& Writer)
 
 void TMSOShapePictureFrame::WriteObj(TXLSBlob& Data) const
 {
-    Data.AddWord(rt::Obj);
-    Data.AddWord(ObjRecordSize - 4);
-    Data.AddWord(ftCmo);
-    Data.AddWord(ftCmoSize);
-    Data.AddWord(ObjectType());
-    Data.AddWord(ObjectID());
-    Data.AddWord(ftCmoFlags);
-    for (int i = 0; i < 3; ++i)
-        Data.AddLong(0); // reserved
+    WriteObjHeader(Data, ObjRecordSize);
     Data.AddWord(ftCf);
     Data.AddWord(2);
     Data.AddWord(cfUnspecified);

@@ -72,6 +72,11 @@ public:
 protected:
     TMsoShapeContainer(TMsoDrawing& ADrawing, uint32_t flags, uint16_t shapeType, uint8_t version);
 
+    // Starts the shape's OBJ record of RecordSize bytes (header included)
+    // with its common object data: object type and id, locked, printed,
+    // automatic fill and line. The sub-records of the kind follow.
+    void WriteObjHeader(TXLSBlob& Data, uint32_t RecordSize) const;
+
     uint16_t FObjectType = 0;
 
 private:
