@@ -10,6 +10,7 @@
 #include <vandrilo/xls_error.h>
 
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace vandrilo {
 namespace {
@@ -143,6 +144,25 @@ TEST(ChartObjects, Biff5SaveLeavesChartsOut)
     const auto biff8 = testing::SaveInMemory(b.book);
     EXPECT_EQ(biff8.CountOf(0x0809), 4u);
     EXPECT_EQ(biff8.CountOf(0x1002), 1u);
+}
+
+TEST(ChartObjects, OurReaderSkipsTheChartSubstream)
+{
+    // Reading charts back is not done yet: the chart's substream is passed
+    // over, and the sheet's cells after it are read as before.
+    Book b;
+    b.report.Range("A1", "A1")->SetValue(7);
+    TXLSSeries series = b.report.ChartObjects().AddAt(0, 0, 100, 100)->Chart().SeriesCollection().NewSeries();
+    ASSERT_EQ(series.SetValues("=Data!$B$2:$B$5"), xlsOK);
+    b.report.Range("B3", "B3")->SetValue(u"after");
+    const auto saved = testing::SaveInMemory(b.book);
+    std::istringstream in(std::string(saved.file.begin(), saved.file.end()));
+    TXLSWorkbook opened;
+    ASSERT_EQ(opened.Open(in), xlsOK);
+    IXLSWorksheet& report = *opened.WorkSheets().Get(2);
+    EXPECT_EQ(report.Name(), u"Report");
+    EXPECT_EQ(report.Range("A1", "A1")->Value().AsInteger(), 7);
+    EXPECT_EQ(report.Range("B3", "B3")->Value().AsString(), u"after");
 }
 
 } // namespace
