@@ -5,6 +5,7 @@
 
 #include <vandrilo/bitmap.h>
 #include <vandrilo/comments.h>
+#include <vandrilo/charts.h>
 #include <vandrilo/format_constants.h>
 #include <vandrilo/hyperlinks.h>
 #include <vandrilo/names.h>

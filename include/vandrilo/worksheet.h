@@ -25,6 +25,7 @@ class TXLSColumnInfoList;
 class TMsoDrawing;
 class TXLSShapes;
 struct TSheetRules;
+class TXLSChartObjects;
 
 /// One worksheet of a workbook. It owns the sheet's cells, row and column
 /// settings, selection, window settings, page setup, protection, page breaks
@@ -163,6 +164,8 @@ public:
     TXLSShapes& Shapes() const;
     /// The sheet's cell comments.
     TXLSComments Comments() const { return TXLSComments(*FDrawing); }
+    /// The sheet's embedded charts, made on first use.
+    TXLSChartObjects& ChartObjects();
 
     /// Sheet tab selection and activation.
     void Select(bool replace = true);
@@ -277,6 +280,7 @@ private:
     uint16_t FScrollRow = 0;
     uint16_t FScrollColumn = 0;
     std::unique_ptr<TMsoDrawing> FDrawing;
+    std::unique_ptr<TXLSChartObjects> FChartObjects;
     IXLSRangeRef FCellsRange;
     IXLSRangeRef FSelection;
 

@@ -106,5 +106,53 @@ inline constexpr uint16_t XF = 0x00E0;
 // The substream types a BOF record opens.
 inline constexpr uint16_t BofGlobals = 0x0005;
 inline constexpr uint16_t BofWorksheet = 0x0010;
+inline constexpr uint16_t BofChart = 0x0020;
+
+// Records of a chart substream, which follows the OBJ record of a chart
+// object in the sheet that holds it.
+namespace chart {
+inline constexpr uint16_t Units = 0x1001;
+inline constexpr uint16_t Chart = 0x1002;
+inline constexpr uint16_t Series = 0x1003;
+inline constexpr uint16_t DataFormat = 0x1006;
+inline constexpr uint16_t LineFormat = 0x1007;
+inline constexpr uint16_t MarkerFormat = 0x1009;
+inline constexpr uint16_t AreaFormat = 0x100A;
+inline constexpr uint16_t PieFormat = 0x100B;
+inline constexpr uint16_t AttachedLabel = 0x100C;
+inline constexpr uint16_t SeriesText = 0x100D;
+inline constexpr uint16_t ChartFormat = 0x1014;
+inline constexpr uint16_t Legend = 0x1015;
+inline constexpr uint16_t Bar = 0x1017;
+inline constexpr uint16_t Line = 0x1018;
+inline constexpr uint16_t Pie = 0x1019;
+inline constexpr uint16_t Area = 0x101A;
+inline constexpr uint16_t Scatter = 0x101B;
+inline constexpr uint16_t Axis = 0x101D;
+inline constexpr uint16_t Tick = 0x101E;
+inline constexpr uint16_t ValueRange = 0x101F;
+inline constexpr uint16_t CatSerRange = 0x1020;
+inline constexpr uint16_t AxisLine = 0x1021;
+inline constexpr uint16_t CrtLink = 0x1022;
+inline constexpr uint16_t DefaultText = 0x1024;
+inline constexpr uint16_t Text = 0x1025;
+inline constexpr uint16_t FontX = 0x1026;
+inline constexpr uint16_t ObjectLink = 0x1027;
+inline constexpr uint16_t Frame = 0x1032;
+inline constexpr uint16_t Begin = 0x1033;
+inline constexpr uint16_t End = 0x1034;
+inline constexpr uint16_t PlotArea = 0x1035;
+inline constexpr uint16_t AxisParent = 0x1041;
+inline constexpr uint16_t ShtProps = 0x1044;
+inline constexpr uint16_t SerToCrt = 0x1045;
+inline constexpr uint16_t AxesUsed = 0x1046;
+inline constexpr uint16_t Pos = 0x104F;
+inline constexpr uint16_t BRAI = 0x1051;
+inline constexpr uint16_t SerFmt = 0x105D;
+inline constexpr uint16_t AxcExt = 0x1062;
+inline constexpr uint16_t PlotGrowth = 0x1064;
+inline constexpr uint16_t SIIndex = 0x1065;
+inline constexpr uint16_t PrintSize = 0x0033;
+} // namespace chart
 
 } // namespace vandrilo::rt

@@ -63,6 +63,9 @@ public:
     TXLSBlob& Data() { return FData; }
     // The most body bytes a record may have.
     uint16_t Limit() const { return FBiffRecSize; }
+    // The list finished records go to, for shapes that follow their OBJ
+    // record with records of their own (a chart's substream).
+    TXLSBlobList& List() { return FDataList; }
     // Starts an MSODRAWING record (its length is filled in by Close) when
     // no record is open.
     void BeginDrawingRecord();

@@ -1,5 +1,6 @@
 #include <vandrilo/worksheet.h>
 
+#include <vandrilo/charts.h>
 #include <vandrilo/range_format.h>
 #include <vandrilo/shapes.h>
 #include <vandrilo/workbook.h>
@@ -74,6 +75,7 @@ IXLSWorksheet::~IXLSWorksheet()
     // formats to the format table, which the row and column lists share.
     FCellsRange.reset();
     FCells.reset();
+    FChartObjects.reset();
     FDrawing.reset();
 }
 

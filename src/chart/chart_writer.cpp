@@ -1,0 +1,599 @@
+#include "chart/chart_writer.h"
+
+#include "biff/list_record.h"
+#include "biff/record_ids.h"
+#include "biff/xls_blob_list.h"
+#include <vandrilo/xls_error.h>
+
+#include <algorithm>
+#include <bit>
+#include <string_view>
+#include <vector>
+
+namespace vandrilo {
+
+namespace {
+
+namespace crt = rt::chart;
+
+// Palette indexes the format records use for "the chart's own colour":
+// the window text colour for lines and texts, the window background for
+// fills.
+constexpr uint16_t icvChartForeground = 0x004D;
+constexpr uint16_t icvChartBackground = 0x004E;
+constexpr uint16_t icvBlack = 0x0008;
+
+// LineFormat flags: automatic format, axis line shown.
+constexpr uint16_t lineAuto = 0x0001;
+constexpr uint16_t lineAxisOn = 0x0004;
+// AreaFormat: automatic format; fill pattern solid.
+constexpr uint16_t areaAuto = 0x0001;
+constexpr uint16_t flsSolid = 0x0001;
+// Frame: automatic size and position.
+constexpr uint16_t frameAuto = 0x0003;
+// ShtProps: only visible cells are plotted.
+constexpr uint16_t shtPlotVisOnly = 0x0002;
+// Text flags: automatic colour, value shown, generated text, automatic
+// background.
+constexpr uint16_t textAutoColor = 0x0001;
+constexpr uint16_t textShowValue = 0x0004;
+constexpr uint16_t textAutoText = 0x0010;
+constexpr uint16_t textGenerated = 0x0020;
+constexpr uint16_t textAutoMode = 0x0080;
+constexpr uint8_t textCenter = 2;
+constexpr uint16_t bkgTransparent = 1;
+// Pos modes: relative to the parent element, relative to the chart.
+constexpr uint16_t mdParent = 2;
+constexpr uint16_t mdChart = 5;
+// Legend flags: automatic position on both axes; entries stacked.
+constexpr uint16_t legendAuto = 0x000D;
+constexpr uint16_t legendVertical = 0x0010;
+constexpr uint8_t legendSpacingMedium = 1;
+// ObjectLink targets.
+constexpr uint16_t linkTitle = 1;
+constexpr uint16_t linkValueAxis = 2;
+constexpr uint16_t linkCategoryAxis = 3;
+constexpr uint16_t linkSeries = 4;
+constexpr uint16_t allPoints = 0xFFFF;
+// Axis types.
+constexpr uint16_t axisCategory = 0;
+constexpr uint16_t axisValue = 1;
+constexpr uint16_t axisLineMain = 0;
+constexpr uint16_t axisLineMajorGrid = 1;
+// Tick marks outside, labels next to the axis; automatic colour, mode and
+// rotation.
+constexpr uint8_t tickOutside = 2;
+constexpr uint8_t labelNextToAxis = 3;
+constexpr uint16_t tickAutoFlags = 0x0023;
+// AxcExt: every date axis setting automatic.
+constexpr uint16_t axcAllAuto = 0x00EF;
+// ValueRange automatic bits and the logarithmic scale.
+constexpr uint16_t rangeAutoMin = 0x0001;
+constexpr uint16_t rangeAutoMax = 0x0002;
+constexpr uint16_t rangeAutoMajor = 0x0004;
+constexpr uint16_t rangeAutoMinor = 0x0008;
+constexpr uint16_t rangeAutoCross = 0x0010;
+constexpr uint16_t rangeLog = 0x0020;
+// Bar flags: bars instead of columns, stacked, stacked to 100 %.
+constexpr uint16_t barTranspose = 0x0001;
+constexpr uint16_t barStacked = 0x0002;
+constexpr uint16_t bar100 = 0x0004;
+// Line and Area flags: stacked, stacked to 100 %.
+constexpr uint16_t lineStacked = 0x0001;
+constexpr uint16_t line100 = 0x0002;
+// Pie: leader lines; the doughnut's hole in percent.
+constexpr uint16_t pieLeaderLines = 0x0002;
+constexpr uint16_t doughnutHole = 50;
+// ChartFormat: a colour of its own for every point (pies).
+constexpr uint16_t chartVaried = 0x0001;
+// MarkerFormat: automatic marker; no marker.
+constexpr uint16_t markerAuto = 0x0001;
+constexpr uint16_t markerNone = 0;
+// BRAI: what a series part is and where its data comes from.
+constexpr uint8_t braiName = 0;
+constexpr uint8_t braiValues = 1;
+constexpr uint8_t braiCategories = 2;
+constexpr uint8_t braiBubbles = 3;
+constexpr uint8_t rtLiteral = 1;
+constexpr uint8_t rtReference = 2;
+// Series data types: numbers, texts.
+constexpr uint16_t sdtNumeric = 1;
+constexpr uint16_t sdtText = 3;
+// SETUP: no printer settings are given; PrintSize: the chart's own size.
+constexpr uint16_t setupNoPls = 0x0044;
+constexpr uint16_t printCustomSize = 3;
+// A ShortXLUnicodeString holds at most 255 characters.
+constexpr size_t maxShortText = 255;
+
+// The body of one record, built field by field.
+class TBody {
+public:
+    TBody& Byte(uint8_t v)
+    {
+        FBytes.push_back(v);
+        return *this;
+    }
+    TBody& Word(uint16_t v) { return Byte(uint8_t(v)).Byte(uint8_t(v >> 8)); }
+    TBody& Long(uint32_t v) { return Word(uint16_t(v)).Word(uint16_t(v >> 16)); }
+    TBody& Double(double v)
+    {
+        const uint64_t bits = std::bit_cast<uint64_t>(v);
+        return Long(uint32_t(bits)).Long(uint32_t(bits >> 32));
+    }
+    TBody& Zeros(size_t n)
+    {
+        FBytes.insert(FBytes.end(), n, 0);
+        return *this;
+    }
+    TBody& Bytes(std::span<const uint8_t> v)
+    {
+        FBytes.insert(FBytes.end(), v.begin(), v.end());
+        return *this;
+    }
+    const std::vector<uint8_t>& Data() const { return FBytes; }
+
+private:
+    std::vector<uint8_t> FBytes;
+};
+
+// The records of one chart, appended to the list; keeps the first failure
+// and appends nothing after it.
+class TChartRecords {
+public:
+    TChartRecords(const TChartModel& chart, const TChartSaveContext& context, TXLSBlobList& list)
+        : FChart(chart), FContext(context), FList(list)
+    {
+    }
+
+    int32_t Write();
+
+private:
+    void Put(uint16_t id, const TBody& body = {});
+    void Begin() { Put(crt::Begin); }
+    void End() { Put(crt::End); }
+    uint16_t Palette(uint32_t rgb) const
+    {
+        return FContext.PaletteIndex ? FContext.PaletteIndex(rgb) : icvBlack;
+    }
+
+    void WriteSheetHeader();
+    void WriteFrame(const std::optional<uint32_t>& fill);
+    void WriteLineFormat(uint32_t rgb, TChartLinePattern pattern, TChartLineWeight weight,
+                         uint16_t flags, uint16_t icv);
+    void WriteAutoLine(uint16_t flags)
+    {
+        WriteLineFormat(0, TChartLinePattern::Solid, TChartLineWeight::Narrow, flags,
+                        icvChartForeground);
+    }
+    void WriteAreaFormat(const std::optional<uint32_t>& fill);
+    void WritePos(uint16_t topLeft, uint16_t bottomRight);
+    void WriteSeries(const TChartSeriesModel& series, uint16_t index);
+    void WriteSource(uint8_t id, const TChartSource& source);
+    void WriteSeriesFormat(const TChartSeriesModel& series, uint16_t index);
+    void WriteAxes();
+    void WriteAxis(uint16_t type, const TChartAxisModel& axis, bool valueScale);
+    void WriteValueRange(const TChartAxisModel& axis);
+    void WriteChartGroup();
+    void WriteTypeRecord();
+    void WriteLegend();
+    void WriteText(uint16_t flags);
+    void WriteLabel(uint16_t link, uint16_t series, std::u16string_view text, uint16_t flags);
+    void WriteSeriesData();
+
+    const TChartModel& FChart;
+    const TChartSaveContext& FContext;
+    TXLSBlobList& FList;
+    int32_t FResult = xlsOK;
+};
+
+void TChartRecords::Put(uint16_t id, const TBody& body)
+{
+    if (FResult != xlsOK)
+        return;
+    const auto& bytes = body.Data();
+    if (bytes.size() > 8224) {
+        FResult = xlsFailed;
+        return;
+    }
+    TListRecord record = FList.Record(id, static_cast<uint16_t>(bytes.size()));
+    record.Bytes(bytes);
+    FResult = record.Close();
+}
+
+bool IsPie(TChartKind kind)
+{
+    return kind == TChartKind::Pie || kind == TChartKind::Doughnut;
+}
+
+int32_t TChartRecords::Write()
+{
+    WriteSheetHeader();
+    // The chart's size as 16.16 fixed-point points.
+    const auto fixed = [](double points) {
+        return static_cast<uint32_t>(std::clamp(points, 0.0, 32767.0) * 65536.0);
+    };
+    Put(crt::Chart, TBody().Long(0).Long(0).Long(fixed(FChart.Width)).Long(fixed(FChart.Height)));
+    Begin();
+    Put(rt::Scl, TBody().Word(1).Word(1));
+    Put(crt::PlotGrowth, TBody().Long(0x00010000).Long(0x00010000));
+    WriteFrame(FChart.ChartAreaColor);
+    for (size_t i = 0; i < FChart.Series.size(); ++i)
+        WriteSeries(FChart.Series[i], static_cast<uint16_t>(i));
+    Put(crt::ShtProps, TBody().Word(shtPlotVisOnly).Byte(0).Byte(0));
+    Put(crt::AxesUsed, TBody().Word(1));
+    Put(crt::AxisParent, TBody().Word(0).Zeros(16));
+    Begin();
+    WritePos(mdParent, mdParent);
+    if (!IsPie(FChart.Style.Kind))
+        WriteAxes();
+    WriteChartGroup();
+    End();
+    if (FChart.HasTitle)
+        WriteLabel(linkTitle, 0, FChart.Title, textAutoColor | textAutoMode);
+    for (size_t i = 0; i < FChart.Series.size(); ++i)
+        if (FChart.Series[i].DataLabels)
+            WriteLabel(linkSeries, static_cast<uint16_t>(i), {},
+                       textAutoColor | textShowValue | textAutoText | textAutoMode);
+    End();
+    WriteSeriesData();
+    Put(rt::Eof);
+    return FResult;
+}
+
+void TChartRecords::WriteSheetHeader()
+{
+    Put(rt::BOF, TBody()
+                     .Word(0x0600)
+                     .Word(rt::BofChart)
+                     .Word(0x18AF)
+                     .Word(0x07CD)
+                     .Long(0x000080C9)
+                     .Long(0x00000106));
+    Put(rt::Header);
+    Put(rt::Footer);
+    Put(rt::HCenter, TBody().Word(0));
+    Put(rt::VCenter, TBody().Word(0));
+    Put(rt::Setup, TBody()
+                       .Word(0)
+                       .Word(100)
+                       .Word(1)
+                       .Word(1)
+                       .Word(1)
+                       .Word(setupNoPls)
+                       .Word(0)
+                       .Word(0)
+                       .Double(0.5)
+                       .Double(0.5)
+                       .Word(1));
+    Put(crt::PrintSize, TBody().Word(printCustomSize));
+    Put(crt::Units, TBody().Word(0));
+}
+
+void TChartRecords::WriteFrame(const std::optional<uint32_t>& fill)
+{
+    Put(crt::Frame, TBody().Word(0).Word(frameAuto));
+    Begin();
+    WriteAutoLine(lineAuto);
+    WriteAreaFormat(fill);
+    End();
+}
+
+void TChartRecords::WriteLineFormat(uint32_t rgb, TChartLinePattern pattern,
+                                    TChartLineWeight weight, uint16_t flags, uint16_t icv)
+{
+    Put(crt::LineFormat, TBody()
+                             .Long(rgb & 0x00FFFFFF)
+                             .Word(uint16_t(pattern))
+                             .Word(uint16_t(weight))
+                             .Word(flags)
+                             .Word(icv));
+}
+
+void TChartRecords::WriteAreaFormat(const std::optional<uint32_t>& fill)
+{
+    TBody body;
+    if (fill)
+        body.Long(*fill & 0x00FFFFFF)
+            .Long(0)
+            .Word(flsSolid)
+            .Word(0)
+            .Word(Palette(*fill))
+            .Word(icvBlack);
+    else
+        body.Long(0x00FFFFFF)
+            .Long(0)
+            .Word(flsSolid)
+            .Word(areaAuto)
+            .Word(icvChartBackground)
+            .Word(icvChartForeground);
+    Put(crt::AreaFormat, body);
+}
+
+void TChartRecords::WritePos(uint16_t topLeft, uint16_t bottomRight)
+{
+    Put(crt::Pos, TBody().Word(topLeft).Word(bottomRight).Zeros(16));
+}
+
+void TChartRecords::WriteSeries(const TChartSeriesModel& series, uint16_t index)
+{
+    const bool scatter = FChart.Style.Kind == TChartKind::Scatter;
+    const auto count = [](const TChartSource& source) {
+        return source.IsReference()
+                   ? source.Cells
+                   : static_cast<uint16_t>(std::min<size_t>(source.Numbers.size(), 0xFFFF));
+    };
+    Put(crt::Series, TBody()
+                         .Word(scatter ? sdtNumeric : sdtText)
+                         .Word(sdtNumeric)
+                         .Word(count(series.Categories))
+                         .Word(count(series.Values))
+                         .Word(sdtNumeric)
+                         .Word(0));
+    Begin();
+    WriteSource(braiName, series.Name);
+    WriteSource(braiValues, series.Values);
+    WriteSource(braiCategories, series.Categories);
+    WriteSource(braiBubbles, {});
+    WriteSeriesFormat(series, index);
+    Put(crt::SerToCrt, TBody().Word(0));
+    End();
+}
+
+// A BRAI record, and after a literal name its SeriesText. Literal numbers
+// stay in the series data at the end of the substream.
+void TChartRecords::WriteSource(uint8_t id, const TChartSource& source)
+{
+    TCompiledFormula file;
+    const bool reference =
+        source.IsReference() && FContext.ToFile && FContext.ToFile(*source.Reference, file);
+    TBody body;
+    body.Byte(id).Byte(reference ? rtReference : rtLiteral).Word(0).Word(0);
+    body.Word(reference ? file.TokenSize : 0);
+    if (reference)
+        body.Bytes(file.Tokens());
+    Put(crt::BRAI, body);
+    if (id == braiName && !reference && !source.Text.empty()) {
+        const std::u16string_view text = std::u16string_view(source.Text).substr(0, maxShortText);
+        TBody name;
+        name.Word(0).Byte(static_cast<uint8_t>(text.size())).Byte(1);
+        for (const char16_t c : text)
+            name.Word(c);
+        Put(crt::SeriesText, name);
+    }
+}
+
+void TChartRecords::WriteSeriesFormat(const TChartSeriesModel& series, uint16_t index)
+{
+    const TChartStyle& style = FChart.Style;
+    const bool noLines = style.Kind == TChartKind::Scatter && !style.Lines;
+    const bool formatted = series.Color || series.LinePattern || series.LineWeight || noLines;
+    const bool markers = style.Kind == TChartKind::Line || style.Kind == TChartKind::Scatter;
+    if (!formatted && !markers && !series.DataLabels)
+        return;
+    Put(crt::DataFormat, TBody().Word(allPoints).Word(index).Word(index).Word(0));
+    Begin();
+    if (formatted) {
+        const TChartLinePattern pattern =
+            noLines ? TChartLinePattern::None
+                    : series.LinePattern.value_or(TChartLinePattern::Solid);
+        const TChartLineWeight weight = series.LineWeight.value_or(TChartLineWeight::Narrow);
+        if (series.Color)
+            WriteLineFormat(*series.Color, pattern, weight, 0, Palette(*series.Color));
+        else
+            WriteLineFormat(0, pattern, weight, series.LinePattern || noLines ? 0 : lineAuto,
+                            icvChartForeground);
+        WriteAreaFormat(series.Color);
+        Put(crt::PieFormat, TBody().Word(0));
+    }
+    if (markers) {
+        const uint16_t flags = style.Markers ? markerAuto : 0;
+        Put(crt::MarkerFormat, TBody()
+                                   .Long(0)
+                                   .Long(0x00FFFFFF)
+                                   .Word(style.Markers ? 2 : markerNone)
+                                   .Word(flags)
+                                   .Word(icvChartForeground)
+                                   .Word(icvChartBackground)
+                                   .Long(100));
+    }
+    if (series.DataLabels)
+        Put(crt::AttachedLabel, TBody().Word(0x0001));
+    End();
+}
+
+void TChartRecords::WriteAxes()
+{
+    const bool scatter = FChart.Style.Kind == TChartKind::Scatter;
+    WriteAxis(axisCategory, FChart.CategoryAxis, scatter);
+    WriteAxis(axisValue, FChart.ValueAxis, true);
+    if (FChart.CategoryAxis.HasTitle)
+        WriteLabel(linkCategoryAxis, 0, FChart.CategoryAxis.Title, textAutoColor | textAutoMode);
+    if (FChart.ValueAxis.HasTitle)
+        WriteLabel(linkValueAxis, 0, FChart.ValueAxis.Title, textAutoColor | textAutoMode);
+    Put(crt::PlotArea);
+    WriteFrame(FChart.PlotAreaColor);
+}
+
+void TChartRecords::WriteAxis(uint16_t type, const TChartAxisModel& axis, bool valueScale)
+{
+    Put(crt::Axis, TBody().Word(type).Zeros(16));
+    Begin();
+    if (valueScale) {
+        WriteValueRange(axis);
+    } else {
+        // Crossing at the first category, a label and a tick mark for each.
+        Put(crt::CatSerRange, TBody().Word(1).Word(1).Word(1).Word(0x0001));
+        Put(crt::AxcExt, TBody().Zeros(16).Word(axcAllAuto));
+    }
+    Put(crt::Tick, TBody()
+                       .Byte(tickOutside)
+                       .Byte(0)
+                       .Byte(labelNextToAxis)
+                       .Byte(bkgTransparent)
+                       .Long(0)
+                       .Zeros(16)
+                       .Word(tickAutoFlags)
+                       .Word(icvChartForeground)
+                       .Word(0));
+    Put(crt::AxisLine, TBody().Word(axisLineMain));
+    WriteAutoLine(lineAuto | lineAxisOn);
+    if (axis.MajorGridlines) {
+        Put(crt::AxisLine, TBody().Word(axisLineMajorGrid));
+        WriteAutoLine(lineAuto);
+    }
+    End();
+}
+
+void TChartRecords::WriteValueRange(const TChartAxisModel& axis)
+{
+    uint16_t flags = rangeAutoMinor | rangeAutoCross;
+    if (!axis.Minimum)
+        flags |= rangeAutoMin;
+    if (!axis.Maximum)
+        flags |= rangeAutoMax;
+    if (!axis.MajorUnit)
+        flags |= rangeAutoMajor;
+    if (axis.Logarithmic)
+        flags |= rangeLog;
+    Put(crt::ValueRange, TBody()
+                             .Double(axis.Minimum.value_or(0))
+                             .Double(axis.Maximum.value_or(0))
+                             .Double(axis.MajorUnit.value_or(0))
+                             .Double(0)
+                             .Double(0)
+                             .Word(flags));
+}
+
+void TChartRecords::WriteChartGroup()
+{
+    Put(crt::ChartFormat,
+        TBody().Zeros(16).Word(IsPie(FChart.Style.Kind) ? chartVaried : 0).Word(0));
+    Begin();
+    WriteTypeRecord();
+    Put(crt::CrtLink, TBody().Zeros(10));
+    if (FChart.HasLegend)
+        WriteLegend();
+    End();
+}
+
+void TChartRecords::WriteTypeRecord()
+{
+    const TChartStyle& style = FChart.Style;
+    const bool stacked = style.Grouping != TChartGrouping::Clustered;
+    const bool percent = style.Grouping == TChartGrouping::Percent;
+    switch (style.Kind) {
+    case TChartKind::Column:
+    case TChartKind::Bar: {
+        uint16_t flags = style.Kind == TChartKind::Bar ? barTranspose : 0;
+        flags |= (stacked ? barStacked : 0) | (percent ? bar100 : 0);
+        // Stacked bars lie fully on each other; clustered ones side by side.
+        Put(crt::Bar, TBody().Word(stacked ? uint16_t(-100) : 0).Word(150).Word(flags));
+        break;
+    }
+    case TChartKind::Line:
+        Put(crt::Line, TBody().Word((stacked ? lineStacked : 0) | (percent ? line100 : 0)));
+        break;
+    case TChartKind::Area:
+        Put(crt::Area, TBody().Word((stacked ? lineStacked : 0) | (percent ? line100 : 0)));
+        break;
+    case TChartKind::Pie:
+    case TChartKind::Doughnut:
+        Put(crt::Pie, TBody()
+                          .Word(0)
+                          .Word(style.Kind == TChartKind::Doughnut ? doughnutHole : 0)
+                          .Word(pieLeaderLines));
+        break;
+    case TChartKind::Scatter:
+        Put(crt::Scatter, TBody().Word(100).Word(1).Word(0));
+        break;
+    }
+}
+
+void TChartRecords::WriteLegend()
+{
+    const uint8_t place = static_cast<uint8_t>(FChart.LegendPlace);
+    const bool vertical = FChart.LegendPlace == TChartLegendPlace::Right ||
+                          FChart.LegendPlace == TChartLegendPlace::Left ||
+                          FChart.LegendPlace == TChartLegendPlace::Corner;
+    Put(crt::Legend, TBody()
+                         .Zeros(16)
+                         .Byte(place)
+                         .Byte(legendSpacingMedium)
+                         .Word(legendAuto | (vertical ? legendVertical : 0)));
+    Begin();
+    WritePos(mdChart, mdParent);
+    WriteText(textAutoColor | textAutoText | textGenerated | textAutoMode);
+    WriteSource(braiName, {});
+    End();
+    End();
+}
+
+// A Text record centred at its default place, then Begin and its Pos; the
+// caller writes the rest of the label and its End.
+void TChartRecords::WriteText(uint16_t flags)
+{
+    Put(crt::Text, TBody()
+                       .Byte(textCenter)
+                       .Byte(textCenter)
+                       .Word(bkgTransparent)
+                       .Long(0)
+                       .Zeros(16)
+                       .Word(flags)
+                       .Word(icvChartForeground)
+                       .Word(0)
+                       .Word(0));
+    Begin();
+    WritePos(mdParent, mdParent);
+}
+
+// An attached label: a title (with its text) or a series' data labels.
+void TChartRecords::WriteLabel(uint16_t link, uint16_t series, std::u16string_view text,
+                               uint16_t flags)
+{
+    WriteText(flags);
+    TChartSource source;
+    source.Text = std::u16string(text);
+    WriteSource(braiName, source);
+    Put(crt::ObjectLink, TBody().Word(link).Word(series).Word(link == linkSeries ? allPoints : 0));
+    End();
+}
+
+// The cached values of the series: here only the literal values, a
+// NUMBER record each with the point as row and the series as column.
+void TChartRecords::WriteSeriesData()
+{
+    size_t points = 0;
+    for (const auto& series : FChart.Series)
+        points = std::max({points, series.Values.Numbers.size(), series.Categories.Numbers.size()});
+    points = std::min<size_t>(points, 0xFFFF);
+    Put(rt::Dimensions, TBody()
+                            .Long(0)
+                            .Long(uint32_t(points))
+                            .Word(0)
+                            .Word(uint16_t(std::min<size_t>(FChart.Series.size(), 0xFFFF)))
+                            .Word(0));
+    const auto numbers = [&](uint16_t part, auto member) {
+        Put(crt::SIIndex, TBody().Word(part));
+        for (size_t s = 0; s < FChart.Series.size() && s < 0xFFFF; ++s) {
+            const TChartSource& source = FChart.Series[s].*member;
+            if (source.IsReference())
+                continue;
+            for (size_t p = 0; p < source.Numbers.size() && p < points; ++p)
+                Put(rt::Number,
+                    TBody().Word(uint16_t(p)).Word(uint16_t(s)).Word(0).Double(source.Numbers[p]));
+        }
+    };
+    numbers(1, &TChartSeriesModel::Values);
+    numbers(2, &TChartSeriesModel::Categories);
+    Put(crt::SIIndex, TBody().Word(3));
+}
+
+} // namespace
+
+int32_t WriteChartSubstream(const TChartModel& chart, const TChartSaveContext& context,
+                            TXLSBlobList& list)
+{
+    return TChartRecords(chart, context, list).Write();
+}
+
+} // namespace vandrilo
