@@ -122,7 +122,8 @@ void LinkDirectory(std::span<const TDirectoryEntry> entries, std::vector<TSiblin
     std::map<uint32_t, std::vector<uint32_t>> byParent;
     for (uint32_t k = 0; k < entries.size(); ++k)
         byParent[entries[k].parent].push_back(k + 1);
-    for (const auto& [parent, ids] : byParent) {
+    for (const auto& [parent, siblings] : byParent) {
+        const std::vector<uint32_t>& ids = siblings;
         std::vector<std::u16string_view> names;
         for (const uint32_t id : ids)
             names.push_back(entries[id - 1].name);

@@ -72,13 +72,7 @@ bool TMSOShapeChart::SetReference(TChartSource& source, std::u16string_view text
 
 int32_t TMSOShapeChart::Store(TMsoDrawingWriter& Writer)
 {
-    int32_t result = TMsoShapeContainer::Store(Writer);
-    if (result == xlsOK)
-        result = Writer.Close();
-    if (result != xlsOK)
-        return result;
-    WriteObj(Writer.Data());
-    result = Writer.Close();
+    const int32_t result = StoreWithObj(Writer, [this](TXLSBlob& Data) { WriteObj(Data); });
     if (result != xlsOK)
         return result;
     FModel.Width = Width();

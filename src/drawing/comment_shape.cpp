@@ -130,13 +130,7 @@ void TMSOShapeComment::CompleteAnchor(const TGetShapeRect2& /*GetShapeRect2*/)
 
 int32_t TMSOShapeComment::Store(TMsoDrawingWriter& Writer)
 {
-    int32_t result = TMsoShapeContainer::Store(Writer);
-    if (result == xlsOK)
-        result = Writer.Close();
-    if (result != xlsOK)
-        return result;
-    WriteObj(Writer.Data());
-    result = Writer.Close();
+    int32_t result = StoreWithObj(Writer, [this](TXLSBlob& Data) { WriteObj(Data); });
     if (result != xlsOK)
         return result;
     Writer.BeginDrawingRecord();

@@ -118,13 +118,19 @@ void TMSOShapePictureFrame::InitAnchor(uint16_t Row, uint16_t Col)
     Opt().SetLongValue(msopidGroupBooleans, DefaultGroupBooleans);
 }
 
-int32_t TMSOShapePictureFrame::Store(TMsoDrawingWriter& Writer)
+int32_t TMsoShapeContainer::StoreWithObj(TMsoDrawingWriter& Writer,
+                                         const std::function<void(TXLSBlob&)>& WriteObj)
 {
     int32_t result = TMsoShapeContainer::Store(Writer);
     if (result == xlsOK) result = Writer.Close();
     if (result != xlsOK) return result;
     WriteObj(Writer.Data());
     return Writer.Close();
+}
+
+int32_t TMSOShapePictureFrame::Store(TMsoDrawingWriter& Writer)
+{
+    return StoreWithObj(Writer, [this](TXLSBlob& Data) { WriteObj(Data); });
 }
 
 void TMSOShapePictureFrame::WriteObj(TXLSBlob& Data) const

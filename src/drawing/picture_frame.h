@@ -6,6 +6,7 @@
 #include "drawing/sheet_drawing.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace vandrilo {
 
@@ -85,6 +86,11 @@ protected:
     // Starts an OBJ record of BodySize bytes with its common part (FtCmo):
     // the object type, the object id and the given option flags.
     void AddObjHeader(TXLSBlob& Data, uint16_t BodySize, uint16_t Flags) const;
+    // The SpContainer closing its MSODRAWING record, then the shape's OBJ
+    // record (made by WriteObj) in a record of its own, as every shape with
+    // an object is written. Answers xlsOK or the first failure.
+    [[nodiscard]] int32_t StoreWithObj(TMsoDrawingWriter& Writer,
+                                       const std::function<void(TXLSBlob&)>& WriteObj);
 
     uint16_t FObjectType = 0;
 

@@ -5,30 +5,18 @@
 // URL and file monikers name targets the model can hold.
 #include "reader/hyperlink_reader.h"
 
+#include "biff/hyperlink_record.h"
 #include "reader/byte_reader.h"
 
 #include <algorithm>
-#include <array>
 
 namespace vandrilo {
 
 namespace {
 
-using TClassId = std::array<uint8_t, 16>;
-constexpr TClassId kUrlMoniker = {0xE0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11,
-                                  0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B};
-constexpr TClassId kFileMoniker = {0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                   0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-
-namespace flag {
-constexpr uint32_t HasMoniker = 0x01;
-constexpr uint32_t HasLocation = 0x08;
-constexpr uint32_t HasDisplayName = 0x10;
-constexpr uint32_t HasGuid = 0x20;
-constexpr uint32_t HasCreationTime = 0x40;
-constexpr uint32_t HasFrameName = 0x80;
-constexpr uint32_t MonikerSavedAsString = 0x100;
-} // namespace flag
+using hlink::kFileMoniker;
+using hlink::kUrlMoniker;
+namespace flag = hlink;
 
 // Characters up to (not including) the first NUL of a run of UTF-16 units.
 std::u16string Wide(std::span<const uint8_t> bytes)
