@@ -22,7 +22,6 @@ namespace {
 
 constexpr uint32_t kHeaderSize = TMSOHeader::HeaderSize;
 constexpr uint32_t kFbseSize = 36;
-constexpr uint32_t kMetafileHeaderSize = 34;
 constexpr uint16_t msofbtBlipJpegCmyk = 0xF02A;
 // Shape property: the 1-based store index of a picture frame's picture.
 constexpr uint16_t pidPib = 0x0104;
