@@ -13,52 +13,11 @@ namespace vandrilo {
 
 namespace {
 
-constexpr std::size_t kMaxBody = 8224;
 constexpr uint16_t kMaxAreas = 1000;
-
-// A record body grown field by field, its length known only at the end.
-class TBody {
-public:
-    TBody& Byte(uint8_t v)
-    {
-        FBytes.push_back(v);
-        return *this;
-    }
-    TBody& Word(uint16_t v)
-    {
-        return Byte(static_cast<uint8_t>(v)).Byte(static_cast<uint8_t>(v >> 8));
-    }
-    TBody& Long(uint32_t v)
-    {
-        return Word(static_cast<uint16_t>(v)).Word(static_cast<uint16_t>(v >> 16));
-    }
-    TBody& Bytes(std::span<const uint8_t> v)
-    {
-        FBytes.insert(FBytes.end(), v.begin(), v.end());
-        return *this;
-    }
-    TBody& Zeros(std::size_t n)
-    {
-        FBytes.insert(FBytes.end(), n, 0);
-        return *this;
-    }
-    // The record, or nullptr when the body does not fit one record.
-    std::unique_ptr<TXLSBlob> Record(uint16_t id) const
-    {
-        if (FBytes.size() > kMaxBody)
-            return nullptr;
-        auto record = NewRecord(id, static_cast<uint16_t>(FBytes.size()));
-        record->AddBytes(FBytes);
-        return record;
-    }
-
-private:
-    std::vector<uint8_t> FBytes;
-};
 
 // A DV text: count, option byte, characters (8-bit when they all fit). An
 // empty text is written as one NUL, as the spreadsheet writes it.
-void AddText(TBody& body, std::u16string_view text)
+void AddText(TRecordBody& body, std::u16string_view text)
 {
     if (text.empty())
         text = std::u16string_view(u"\0", 1);
@@ -68,7 +27,7 @@ void AddText(TBody& body, std::u16string_view text)
         wide ? body.Word(c) : body.Byte(static_cast<uint8_t>(c));
 }
 
-void AddAreas(TBody& body, const std::vector<TRuleArea>& areas)
+void AddAreas(TRecordBody& body, const std::vector<TRuleArea>& areas)
 {
     body.Word(static_cast<uint16_t>(areas.size()));
     for (const TRuleArea& area : areas)
@@ -105,7 +64,7 @@ uint32_t DvOptions(const TValidationRule& rule)
 
 // DXFFntD: no font name or height, the colour and the styles asked for;
 // each part not asked for is marked as left alone.
-void AddFontBlock(TBody& body, const TConditionStyle& style)
+void AddFontBlock(TRecordBody& body, const TConditionStyle& style)
 {
     using namespace opt::dxfn;
     uint32_t ts = 0, tsNinch = FtsItalic | FtsStrikeout;
@@ -126,7 +85,7 @@ void AddFontBlock(TBody& body, const TConditionStyle& style)
 }
 
 // DXFBdr: four line styles of 4 bits, then the colours of 7 bits.
-void AddBorderBlock(TBody& body, const TConditionStyle& style)
+void AddBorderBlock(TRecordBody& body, const TConditionStyle& style)
 {
     uint32_t lines = 0;
     for (int side = 0; side < 4; ++side)
@@ -138,14 +97,14 @@ void AddBorderBlock(TBody& body, const TConditionStyle& style)
 }
 
 // DXFPat: the pattern in bits 10-15, then pattern and fill colours.
-void AddFillBlock(TBody& body, const TConditionStyle& style)
+void AddFillBlock(TRecordBody& body, const TConditionStyle& style)
 {
     body.Word(static_cast<uint16_t>(style.Pattern.value_or(1) << 10));
     body.Word(static_cast<uint16_t>((style.PatternColor.value_or(64) & 0x7F) |
                                     (style.FillColor.value_or(65) & 0x7F) << 7));
 }
 
-void AddDxfn(TBody& body, const TConditionStyle& style)
+void AddDxfn(TRecordBody& body, const TConditionStyle& style)
 {
     using namespace opt::dxfn;
     uint32_t flags = AllNinch;
@@ -226,7 +185,7 @@ std::unique_ptr<TXLSBlob> DvRecord(const TValidationRule& rule, const TRuleFormu
         !FileForm(rule.Formula1, rule.Areas.front(), toFile, f1) ||
         !FileForm(rule.Formula2, rule.Areas.front(), toFile, f2))
         return nullptr;
-    TBody body;
+    TRecordBody body;
     body.Long(DvOptions(rule));
     AddText(body, rule.InputTitle);
     AddText(body, rule.ErrorTitle);
@@ -243,7 +202,7 @@ std::unique_ptr<TXLSBlob> CondFmtRecord(const TConditionalFormat& format, uint16
     if (format.Areas.empty() || format.Areas.size() > kMaxAreas)
         return nullptr;
     const TRuleArea bounds = Bounds(format.Areas);
-    TBody body;
+    TRecordBody body;
     body.Word(static_cast<uint16_t>(format.Rules.size())).Word(static_cast<uint16_t>(id << 1));
     body.Word(bounds.Row1).Word(bounds.Row2).Word(bounds.Col1).Word(bounds.Col2);
     AddAreas(body, format.Areas);
@@ -256,7 +215,7 @@ std::unique_ptr<TXLSBlob> CfRecord(const TConditionRule& rule, const TRuleArea& 
     TCompiledFormula f1, f2;
     if (!FileForm(rule.Formula1, base, toFile, f1) || !FileForm(rule.Formula2, base, toFile, f2))
         return nullptr;
-    TBody body;
+    TRecordBody body;
     body.Byte(rule.Type).Byte(rule.Operator).Word(f1.TokenSize).Word(f2.TokenSize);
     AddDxfn(body, rule.Style);
     body.Bytes(f1.Tokens()).Bytes(f2.Tokens());

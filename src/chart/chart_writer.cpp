@@ -1,12 +1,12 @@
 #include "chart/chart_writer.h"
 
+#include "biff/biff_record.h"
 #include "biff/list_record.h"
 #include "biff/record_ids.h"
 #include "biff/xls_blob_list.h"
 #include <vandrilo/xls_error.h>
 
 #include <algorithm>
-#include <bit>
 #include <string_view>
 #include <vector>
 
@@ -105,37 +105,6 @@ constexpr uint16_t printCustomSize = 3;
 // A ShortXLUnicodeString holds at most 255 characters.
 constexpr size_t maxShortText = 255;
 
-// The body of one record, built field by field.
-class TBody {
-public:
-    TBody& Byte(uint8_t v)
-    {
-        FBytes.push_back(v);
-        return *this;
-    }
-    TBody& Word(uint16_t v) { return Byte(uint8_t(v)).Byte(uint8_t(v >> 8)); }
-    TBody& Long(uint32_t v) { return Word(uint16_t(v)).Word(uint16_t(v >> 16)); }
-    TBody& Double(double v)
-    {
-        const uint64_t bits = std::bit_cast<uint64_t>(v);
-        return Long(uint32_t(bits)).Long(uint32_t(bits >> 32));
-    }
-    TBody& Zeros(size_t n)
-    {
-        FBytes.insert(FBytes.end(), n, 0);
-        return *this;
-    }
-    TBody& Bytes(std::span<const uint8_t> v)
-    {
-        FBytes.insert(FBytes.end(), v.begin(), v.end());
-        return *this;
-    }
-    const std::vector<uint8_t>& Data() const { return FBytes; }
-
-private:
-    std::vector<uint8_t> FBytes;
-};
-
 // The records of one chart, appended to the list; keeps the first failure
 // and appends nothing after it.
 class TChartRecords {
@@ -148,7 +117,7 @@ public:
     int32_t Write();
 
 private:
-    void Put(uint16_t id, const TBody& body = {});
+    void Put(uint16_t id, const TRecordBody& body = {});
     void Begin() { Put(crt::Begin); }
     void End() { Put(crt::End); }
     uint16_t Palette(uint32_t rgb) const
@@ -186,7 +155,7 @@ private:
     int32_t FResult = xlsOK;
 };
 
-void TChartRecords::Put(uint16_t id, const TBody& body)
+void TChartRecords::Put(uint16_t id, const TRecordBody& body)
 {
     if (FResult != xlsOK)
         return;
@@ -212,16 +181,16 @@ int32_t TChartRecords::Write()
     const auto fixed = [](double points) {
         return static_cast<uint32_t>(std::clamp(points, 0.0, 32767.0) * 65536.0);
     };
-    Put(crt::Chart, TBody().Long(0).Long(0).Long(fixed(FChart.Width)).Long(fixed(FChart.Height)));
+    Put(crt::Chart, TRecordBody().Long(0).Long(0).Long(fixed(FChart.Width)).Long(fixed(FChart.Height)));
     Begin();
-    Put(rt::Scl, TBody().Word(1).Word(1));
-    Put(crt::PlotGrowth, TBody().Long(0x00010000).Long(0x00010000));
+    Put(rt::Scl, TRecordBody().Word(1).Word(1));
+    Put(crt::PlotGrowth, TRecordBody().Long(0x00010000).Long(0x00010000));
     WriteFrame(FChart.ChartAreaColor);
     for (size_t i = 0; i < FChart.Series.size(); ++i)
         WriteSeries(FChart.Series[i], static_cast<uint16_t>(i));
-    Put(crt::ShtProps, TBody().Word(shtPlotVisOnly).Byte(0).Byte(0));
-    Put(crt::AxesUsed, TBody().Word(1));
-    Put(crt::AxisParent, TBody().Word(0).Zeros(16));
+    Put(crt::ShtProps, TRecordBody().Word(shtPlotVisOnly).Byte(0).Byte(0));
+    Put(crt::AxesUsed, TRecordBody().Word(1));
+    Put(crt::AxisParent, TRecordBody().Word(0).Zeros(16));
     Begin();
     WritePos(mdParent, mdParent);
     if (!IsPie(FChart.Style.Kind))
@@ -242,7 +211,7 @@ int32_t TChartRecords::Write()
 
 void TChartRecords::WriteSheetHeader()
 {
-    Put(rt::BOF, TBody()
+    Put(rt::BOF, TRecordBody()
                      .Word(0x0600)
                      .Word(rt::BofChart)
                      .Word(0x18AF)
@@ -251,9 +220,9 @@ void TChartRecords::WriteSheetHeader()
                      .Long(0x00000106));
     Put(rt::Header);
     Put(rt::Footer);
-    Put(rt::HCenter, TBody().Word(0));
-    Put(rt::VCenter, TBody().Word(0));
-    Put(rt::Setup, TBody()
+    Put(rt::HCenter, TRecordBody().Word(0));
+    Put(rt::VCenter, TRecordBody().Word(0));
+    Put(rt::Setup, TRecordBody()
                        .Word(0)
                        .Word(100)
                        .Word(1)
@@ -265,13 +234,13 @@ void TChartRecords::WriteSheetHeader()
                        .Double(0.5)
                        .Double(0.5)
                        .Word(1));
-    Put(crt::PrintSize, TBody().Word(printCustomSize));
-    Put(crt::Units, TBody().Word(0));
+    Put(crt::PrintSize, TRecordBody().Word(printCustomSize));
+    Put(crt::Units, TRecordBody().Word(0));
 }
 
 void TChartRecords::WriteFrame(const std::optional<uint32_t>& fill)
 {
-    Put(crt::Frame, TBody().Word(0).Word(frameAuto));
+    Put(crt::Frame, TRecordBody().Word(0).Word(frameAuto));
     Begin();
     WriteAutoLine(lineAuto);
     WriteAreaFormat(fill);
@@ -281,7 +250,7 @@ void TChartRecords::WriteFrame(const std::optional<uint32_t>& fill)
 void TChartRecords::WriteLineFormat(uint32_t rgb, TChartLinePattern pattern,
                                     TChartLineWeight weight, uint16_t flags, uint16_t icv)
 {
-    Put(crt::LineFormat, TBody()
+    Put(crt::LineFormat, TRecordBody()
                              .Long(rgb & 0x00FFFFFF)
                              .Word(uint16_t(pattern))
                              .Word(uint16_t(weight))
@@ -291,7 +260,7 @@ void TChartRecords::WriteLineFormat(uint32_t rgb, TChartLinePattern pattern,
 
 void TChartRecords::WriteAreaFormat(const std::optional<uint32_t>& fill)
 {
-    TBody body;
+    TRecordBody body;
     if (fill)
         body.Long(*fill & 0x00FFFFFF)
             .Long(0)
@@ -311,7 +280,7 @@ void TChartRecords::WriteAreaFormat(const std::optional<uint32_t>& fill)
 
 void TChartRecords::WritePos(uint16_t topLeft, uint16_t bottomRight)
 {
-    Put(crt::Pos, TBody().Word(topLeft).Word(bottomRight).Zeros(16));
+    Put(crt::Pos, TRecordBody().Word(topLeft).Word(bottomRight).Zeros(16));
 }
 
 void TChartRecords::WriteSeries(const TChartSeriesModel& series, uint16_t index)
@@ -322,7 +291,7 @@ void TChartRecords::WriteSeries(const TChartSeriesModel& series, uint16_t index)
                    ? source.Cells
                    : static_cast<uint16_t>(std::min<size_t>(source.Numbers.size(), 0xFFFF));
     };
-    Put(crt::Series, TBody()
+    Put(crt::Series, TRecordBody()
                          .Word(scatter ? sdtNumeric : sdtText)
                          .Word(sdtNumeric)
                          .Word(count(series.Categories))
@@ -335,7 +304,7 @@ void TChartRecords::WriteSeries(const TChartSeriesModel& series, uint16_t index)
     WriteSource(braiCategories, series.Categories);
     WriteSource(braiBubbles, {});
     WriteSeriesFormat(series, index);
-    Put(crt::SerToCrt, TBody().Word(0));
+    Put(crt::SerToCrt, TRecordBody().Word(0));
     End();
 }
 
@@ -346,7 +315,7 @@ void TChartRecords::WriteSource(uint8_t id, const TChartSource& source)
     TCompiledFormula file;
     const bool reference =
         source.IsReference() && FContext.ToFile && FContext.ToFile(*source.Reference, file);
-    TBody body;
+    TRecordBody body;
     body.Byte(id).Byte(reference ? rtReference : rtLiteral).Word(0).Word(0);
     body.Word(reference ? file.TokenSize : 0);
     if (reference)
@@ -354,7 +323,7 @@ void TChartRecords::WriteSource(uint8_t id, const TChartSource& source)
     Put(crt::BRAI, body);
     if (id == braiName && !reference && !source.Text.empty()) {
         const std::u16string_view text = std::u16string_view(source.Text).substr(0, maxShortText);
-        TBody name;
+        TRecordBody name;
         name.Word(0).Byte(static_cast<uint8_t>(text.size())).Byte(1);
         for (const char16_t c : text)
             name.Word(c);
@@ -370,7 +339,7 @@ void TChartRecords::WriteSeriesFormat(const TChartSeriesModel& series, uint16_t 
     const bool markers = style.Kind == TChartKind::Line || style.Kind == TChartKind::Scatter;
     if (!formatted && !markers && !series.DataLabels)
         return;
-    Put(crt::DataFormat, TBody().Word(allPoints).Word(index).Word(index).Word(0));
+    Put(crt::DataFormat, TRecordBody().Word(allPoints).Word(index).Word(index).Word(0));
     Begin();
     if (formatted) {
         const TChartLinePattern pattern =
@@ -383,11 +352,11 @@ void TChartRecords::WriteSeriesFormat(const TChartSeriesModel& series, uint16_t 
             WriteLineFormat(0, pattern, weight, series.LinePattern || noLines ? 0 : lineAuto,
                             icvChartForeground);
         WriteAreaFormat(series.Color);
-        Put(crt::PieFormat, TBody().Word(0));
+        Put(crt::PieFormat, TRecordBody().Word(0));
     }
     if (markers) {
         const uint16_t flags = style.Markers ? markerAuto : 0;
-        Put(crt::MarkerFormat, TBody()
+        Put(crt::MarkerFormat, TRecordBody()
                                    .Long(0)
                                    .Long(0x00FFFFFF)
                                    .Word(style.Markers ? 2 : markerNone)
@@ -397,7 +366,7 @@ void TChartRecords::WriteSeriesFormat(const TChartSeriesModel& series, uint16_t 
                                    .Long(100));
     }
     if (series.DataLabels)
-        Put(crt::AttachedLabel, TBody().Word(0x0001));
+        Put(crt::AttachedLabel, TRecordBody().Word(0x0001));
     End();
 }
 
@@ -416,16 +385,16 @@ void TChartRecords::WriteAxes()
 
 void TChartRecords::WriteAxis(uint16_t type, const TChartAxisModel& axis, bool valueScale)
 {
-    Put(crt::Axis, TBody().Word(type).Zeros(16));
+    Put(crt::Axis, TRecordBody().Word(type).Zeros(16));
     Begin();
     if (valueScale) {
         WriteValueRange(axis);
     } else {
         // Crossing at the first category, a label and a tick mark for each.
-        Put(crt::CatSerRange, TBody().Word(1).Word(1).Word(1).Word(0x0001));
-        Put(crt::AxcExt, TBody().Zeros(16).Word(axcAllAuto));
+        Put(crt::CatSerRange, TRecordBody().Word(1).Word(1).Word(1).Word(0x0001));
+        Put(crt::AxcExt, TRecordBody().Zeros(16).Word(axcAllAuto));
     }
-    Put(crt::Tick, TBody()
+    Put(crt::Tick, TRecordBody()
                        .Byte(tickOutside)
                        .Byte(0)
                        .Byte(labelNextToAxis)
@@ -435,10 +404,10 @@ void TChartRecords::WriteAxis(uint16_t type, const TChartAxisModel& axis, bool v
                        .Word(tickAutoFlags)
                        .Word(icvChartForeground)
                        .Word(0));
-    Put(crt::AxisLine, TBody().Word(axisLineMain));
+    Put(crt::AxisLine, TRecordBody().Word(axisLineMain));
     WriteAutoLine(lineAuto | lineAxisOn);
     if (axis.MajorGridlines) {
-        Put(crt::AxisLine, TBody().Word(axisLineMajorGrid));
+        Put(crt::AxisLine, TRecordBody().Word(axisLineMajorGrid));
         WriteAutoLine(lineAuto);
     }
     End();
@@ -455,7 +424,7 @@ void TChartRecords::WriteValueRange(const TChartAxisModel& axis)
         flags |= rangeAutoMajor;
     if (axis.Logarithmic)
         flags |= rangeLog;
-    Put(crt::ValueRange, TBody()
+    Put(crt::ValueRange, TRecordBody()
                              .Double(axis.Minimum.value_or(0))
                              .Double(axis.Maximum.value_or(0))
                              .Double(axis.MajorUnit.value_or(0))
@@ -467,10 +436,10 @@ void TChartRecords::WriteValueRange(const TChartAxisModel& axis)
 void TChartRecords::WriteChartGroup()
 {
     Put(crt::ChartFormat,
-        TBody().Zeros(16).Word(IsPie(FChart.Style.Kind) ? chartVaried : 0).Word(0));
+        TRecordBody().Zeros(16).Word(IsPie(FChart.Style.Kind) ? chartVaried : 0).Word(0));
     Begin();
     WriteTypeRecord();
-    Put(crt::CrtLink, TBody().Zeros(10));
+    Put(crt::CrtLink, TRecordBody().Zeros(10));
     if (FChart.HasLegend)
         WriteLegend();
     End();
@@ -487,24 +456,24 @@ void TChartRecords::WriteTypeRecord()
         uint16_t flags = style.Kind == TChartKind::Bar ? barTranspose : 0;
         flags |= (stacked ? barStacked : 0) | (percent ? bar100 : 0);
         // Stacked bars lie fully on each other; clustered ones side by side.
-        Put(crt::Bar, TBody().Word(stacked ? uint16_t(-100) : 0).Word(150).Word(flags));
+        Put(crt::Bar, TRecordBody().Word(stacked ? uint16_t(-100) : 0).Word(150).Word(flags));
         break;
     }
     case TChartKind::Line:
-        Put(crt::Line, TBody().Word((stacked ? lineStacked : 0) | (percent ? line100 : 0)));
+        Put(crt::Line, TRecordBody().Word((stacked ? lineStacked : 0) | (percent ? line100 : 0)));
         break;
     case TChartKind::Area:
-        Put(crt::Area, TBody().Word((stacked ? lineStacked : 0) | (percent ? line100 : 0)));
+        Put(crt::Area, TRecordBody().Word((stacked ? lineStacked : 0) | (percent ? line100 : 0)));
         break;
     case TChartKind::Pie:
     case TChartKind::Doughnut:
-        Put(crt::Pie, TBody()
+        Put(crt::Pie, TRecordBody()
                           .Word(0)
                           .Word(style.Kind == TChartKind::Doughnut ? doughnutHole : 0)
                           .Word(pieLeaderLines));
         break;
     case TChartKind::Scatter:
-        Put(crt::Scatter, TBody().Word(100).Word(1).Word(0));
+        Put(crt::Scatter, TRecordBody().Word(100).Word(1).Word(0));
         break;
     }
 }
@@ -515,7 +484,7 @@ void TChartRecords::WriteLegend()
     const bool vertical = FChart.LegendPlace == TChartLegendPlace::Right ||
                           FChart.LegendPlace == TChartLegendPlace::Left ||
                           FChart.LegendPlace == TChartLegendPlace::Corner;
-    Put(crt::Legend, TBody()
+    Put(crt::Legend, TRecordBody()
                          .Zeros(16)
                          .Byte(place)
                          .Byte(legendSpacingMedium)
@@ -532,7 +501,7 @@ void TChartRecords::WriteLegend()
 // caller writes the rest of the label and its End.
 void TChartRecords::WriteText(uint16_t flags)
 {
-    Put(crt::Text, TBody()
+    Put(crt::Text, TRecordBody()
                        .Byte(textCenter)
                        .Byte(textCenter)
                        .Word(bkgTransparent)
@@ -554,7 +523,7 @@ void TChartRecords::WriteLabel(uint16_t link, uint16_t series, std::u16string_vi
     TChartSource source;
     source.Text = std::u16string(text);
     WriteSource(braiName, source);
-    Put(crt::ObjectLink, TBody().Word(link).Word(series).Word(link == linkSeries ? allPoints : 0));
+    Put(crt::ObjectLink, TRecordBody().Word(link).Word(series).Word(link == linkSeries ? allPoints : 0));
     End();
 }
 
@@ -566,26 +535,26 @@ void TChartRecords::WriteSeriesData()
     for (const auto& series : FChart.Series)
         points = std::max({points, series.Values.Numbers.size(), series.Categories.Numbers.size()});
     points = std::min<size_t>(points, 0xFFFF);
-    Put(rt::Dimensions, TBody()
+    Put(rt::Dimensions, TRecordBody()
                             .Long(0)
                             .Long(uint32_t(points))
                             .Word(0)
                             .Word(uint16_t(std::min<size_t>(FChart.Series.size(), 0xFFFF)))
                             .Word(0));
     const auto numbers = [&](uint16_t part, auto member) {
-        Put(crt::SIIndex, TBody().Word(part));
+        Put(crt::SIIndex, TRecordBody().Word(part));
         for (size_t s = 0; s < FChart.Series.size() && s < 0xFFFF; ++s) {
             const TChartSource& source = FChart.Series[s].*member;
             if (source.IsReference())
                 continue;
             for (size_t p = 0; p < source.Numbers.size() && p < points; ++p)
                 Put(rt::Number,
-                    TBody().Word(uint16_t(p)).Word(uint16_t(s)).Word(0).Double(source.Numbers[p]));
+                    TRecordBody().Word(uint16_t(p)).Word(uint16_t(s)).Word(0).Double(source.Numbers[p]));
         }
     };
     numbers(1, &TChartSeriesModel::Values);
     numbers(2, &TChartSeriesModel::Categories);
-    Put(crt::SIIndex, TBody().Word(3));
+    Put(crt::SIIndex, TRecordBody().Word(3));
 }
 
 } // namespace
