@@ -52,31 +52,28 @@ bool TRecordReader::Next(TBiffRecord& record)
     return true;
 }
 
-// The continuations are copied behind the record's own bytes, into room
-// measured first so that a long record (a shared string table) is copied
-// once; the buffer keeps its room from one joined record to the next. Their
-// total is bounded by the stream's size.
+// The continuations are gathered first and then copied behind the
+// record's own bytes into room sized for all of them, so that a long record
+// (a shared string table) is copied once; the buffer keeps its room from
+// one joined record to the next. Their total is bounded by the stream's
+// size.
 void TRecordReader::JoinContinues(std::span<const uint8_t> first)
 {
+    FParts.clear();
     size_t total = first.size();
-    for (size_t at = FPos;
-         FStream.size() - at >= 4 && (FStream[at] | FStream[at + 1] << 8) == kContinue;) {
-        const size_t length = FStream[at + 2] | FStream[at + 3] << 8;
+    uint16_t id = 0, length = 0;
+    while (PeekId() == kContinue && Header(id, length)) {
+        FParts.push_back(FStream.subspan(FPos + 4, length));
         total += length;
-        at += 4 + length;
-        if (at > FStream.size())
-            break;
+        FPos += 4u + length;
     }
     FJoined.clear();
     FJoined.reserve(total);
     FJoined.assign(first.begin(), first.end());
     FSplits.clear();
-    uint16_t id = 0, length = 0;
-    while (PeekId() == kContinue && Header(id, length)) {
+    for (const std::span<const uint8_t> part : FParts) {
         FSplits.push_back(static_cast<uint32_t>(FJoined.size()));
-        const auto part = FStream.subspan(FPos + 4, length);
         FJoined.insert(FJoined.end(), part.begin(), part.end());
-        FPos += 4u + length;
     }
 }
 

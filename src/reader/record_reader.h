@@ -52,6 +52,7 @@ private:
     bool FDamaged = false;
     std::vector<uint8_t> FJoined;
     std::vector<uint32_t> FSplits;
+    std::vector<std::span<const uint8_t>> FParts; // the CONTINUE bodies being joined
 };
 
 } // namespace vandrilo
