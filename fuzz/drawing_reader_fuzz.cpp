@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     drawing.Txo(input, splits);
     const uint8_t note[] = {1, 0, 1, 0, 2, 0, 1, 0, 1, 0, 0, 'a', 0};
     drawing.Note(note, true, 1252);
-    drawing.Finish(sheet->_Drawing(), indexes, report);
+    drawing.Finish(sheet->_Drawing(), indexes, {}, report);
 
     std::ostringstream out;
     if (book.SaveAs(out, 2) != 1)

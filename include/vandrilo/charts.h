@@ -330,10 +330,14 @@ public:
     std::shared_ptr<TXLSChartObject> Item(int32_t index) const;
     /// Removes every chart of the sheet.
     void Delete();
-
-private:
+    /// Adds an empty chart with its top-left corner at a cell (0-based) and
+    /// an offset in it (1/256 of the row's height, 1/1024 of the column's
+    /// width), of the given size in points; reading a file places its charts
+    /// this way.
     std::shared_ptr<TXLSChartObject> Place(uint16_t row, uint16_t rowOffset, uint16_t col,
                                            uint16_t colOffset, double width, double height);
+
+private:
     void Prune() const;
 
     TMsoDrawing& FDrawing;

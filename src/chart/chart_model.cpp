@@ -50,6 +50,22 @@ std::optional<TChartStyle> ChartStyleOf(int32_t chartType)
     return std::nullopt;
 }
 
+int32_t ChartTypeOf(const TChartStyle& style)
+{
+    int32_t nearest = ChartTypes.front().Constant;
+    bool found = false;
+    for (const auto& entry : ChartTypes) {
+        const TChartStyle& s = entry.Style;
+        if (s.Kind != style.Kind || s.Grouping != style.Grouping)
+            continue;
+        if (s.Markers == style.Markers && s.Lines == style.Lines)
+            return entry.Constant;
+        if (!found)
+            nearest = entry.Constant, found = true;
+    }
+    return nearest;
+}
+
 } // namespace vandrilo
 
 namespace vandrilo {

@@ -31,6 +31,9 @@ struct TChartStyle {
 // The public chart type constant (xlColumnClustered, ...) as a style;
 // nullopt for a constant the writer does not draw.
 std::optional<TChartStyle> ChartStyleOf(int32_t chartType);
+// The chart type constant of a style, the one of the same kind and grouping
+// when no constant draws its markers and lines so.
+int32_t ChartTypeOf(const TChartStyle& style);
 
 // Checks that a compiled formula is a reference a chart can hold: 3-D
 // references and areas, joined by unions and parentheses, nothing else.

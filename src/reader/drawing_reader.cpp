@@ -1,6 +1,7 @@
 #include "reader/drawing_reader.h"
 
 #include "base/code_page.h"
+#include "chart/chart_shape.h"
 #include "drawing/comment_shape.h"
 #include "drawing/mso_header.h"
 #include "drawing/mso_picture.h"
@@ -404,6 +405,12 @@ void TSheetDrawingReader::Txo(std::span<const uint8_t> body, std::span<const uin
         FObjects.back().Text = ReadTxoText(body, splits);
 }
 
+void TSheetDrawingReader::Chart(TChartModel chart)
+{
+    if (!FObjects.empty() && FObjects.back().Type == xlsObjectTypeChart && !FObjects.back().Chart)
+        FObjects.back().Chart = std::move(chart);
+}
+
 void TSheetDrawingReader::Note(std::span<const uint8_t> body, bool biff8, uint16_t codePage)
 {
     TByteReader reader(body);
@@ -514,7 +521,7 @@ uint32_t PictureIndexOf(const TReadShape& shape, const std::vector<uint32_t>& bl
 } // namespace
 
 void TSheetDrawingReader::Finish(TMsoDrawing& drawing, const std::vector<uint32_t>& blipIndexes,
-                                 TReadReport& report)
+                                 const TChartPlacer& placeChart, TReadReport& report)
 {
     const std::vector<TReadShape> shapes = ParseSheetDrawing(FBytes);
     std::map<uint16_t, const TNote*> notes;
@@ -528,12 +535,18 @@ void TSheetDrawingReader::Finish(TMsoDrawing& drawing, const std::vector<uint32_
         const uint32_t end = k + 1 < shapes.size() ? shapes[k + 1].Start : UINT32_MAX;
         while (next < FObjects.size() && FObjects[next].Position <= shape.Start)
             ++next;
-        const TObjectAt* object =
+        TObjectAt* object =
             next < FObjects.size() && FObjects[next].Position <= end ? &FObjects[next] : nullptr;
         const uint32_t picture = PictureIndexOf(shape, blipIndexes);
         if (shape.ShapeType == msosptPictureFrame && shape.HasAnchor && picture != 0 &&
             (!object || object->Type == xlsObjectTypePicture)) {
             AddPicture(drawing, shape, picture);
+            continue;
+        }
+        if (shape.ShapeType == msosptHostControl && shape.HasAnchor && object &&
+            object->Type == xlsObjectTypeChart && object->Chart && placeChart) {
+            placeChart(shape, std::move(*object->Chart));
+            object->Chart.reset();
             continue;
         }
         const auto note = object && object->Type == xlsObjectTypeNote && object->Id != 0

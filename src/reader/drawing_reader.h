@@ -1,6 +1,10 @@
 #pragma once
 
+#include "chart/chart_model.h"
+
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -84,21 +88,29 @@ public:
     void Obj(std::span<const uint8_t> body);
     // A TXO record, its text in the CONTINUE records joined to it.
     void Txo(std::span<const uint8_t> body, std::span<const uint32_t> splits);
+    // The chart read from the substream after an OBJ record; it belongs to
+    // that object when the object is a chart.
+    void Chart(TChartModel chart);
     // A NOTE record: BIFF8 names the comment's object, BIFF5 holds the
     // text itself.
     void Note(std::span<const uint8_t> body, bool biff8, uint16_t codePage);
 
+    // Puts a chart read on the sheet with its shape's anchor.
+    using TChartPlacer = std::function<void(const TReadShape& shape, TChartModel chart)>;
+
     // Makes the pictures (through blipIndexes, from ParseDrawingGroup's
-    // order to the store's) and the comments of the sheet. Shapes that are
-    // neither, and comments without their NOTE, are left out and counted.
+    // order to the store's), the charts (through placeChart) and the
+    // comments of the sheet. Other shapes, charts whose substream was not
+    // understood, and comments without their NOTE are left out and counted.
     void Finish(TMsoDrawing& drawing, const std::vector<uint32_t>& blipIndexes,
-                TReadReport& report);
+                const TChartPlacer& placeChart, TReadReport& report);
 
 private:
     struct TObjectAt {
         uint32_t Position = 0; // bytes of the drawing read before the record
         uint16_t Type = 0, Id = 0;
         std::u16string Text;
+        std::optional<TChartModel> Chart;
     };
     struct TNote {
         uint16_t Row = 0, Col = 0, Flags = 0, ObjectId = 0;

@@ -7,6 +7,7 @@
 #include "biff/string_table.h"
 #include "formats/format_list.h"
 #include "model/cell_heap.h"
+#include "reader/chart_reader.h"
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheet.h>
 #include <vandrilo/xls_error.h>
@@ -87,7 +88,7 @@ TReadResult TSheetReader::Run(TRecordReader& records)
         if (!FContext.Spend(record))
             return xlsBadFile;
         Dispatch(record);
-        if (record.Id == rt::BOF && !FDone && !SkipSubstream(records, FContext))
+        if (record.Id == rt::BOF && !FDone && !Substream(records, record))
             return xlsBadFile;
     }
     if (!FDone || FBroken)
@@ -110,8 +111,7 @@ void TSheetReader::Dispatch(const TBiffRecord& record)
         FDone = true;
         return;
     case rt::BOF:
-        ++FContext.Report.SkippedSubstreams;
-        return; // skipped by Run
+        return; // read or skipped by Run
     case rt::MsoDrawing:
         FDrawing.Drawing(record.Body);
         return;
@@ -127,6 +127,24 @@ void TSheetReader::Dispatch(const TBiffRecord& record)
     default:
         Skip(id);
     }
+}
+
+// A substream inside the sheet: a BIFF8 embedded chart goes to the shape
+// whose OBJ came before it; any other is skipped.
+bool TSheetReader::Substream(TRecordReader& records, const TBiffRecord& bof)
+{
+    TByteReader reader(bof.Body);
+    reader.Skip(2);
+    if (!FBiff8 || reader.Word() != rt::BofChart) {
+        ++FContext.Report.SkippedSubstreams;
+        return SkipSubstream(records, FContext);
+    }
+    std::optional<TChartModel> chart;
+    if (!ReadChartSubstream(records, FContext, chart))
+        return false;
+    if (chart)
+        FDrawing.Chart(std::move(*chart));
+    return true;
 }
 
 bool TSheetReader::DispatchCell(const TBiffRecord& record)

@@ -34,6 +34,9 @@ private:
     [[nodiscard]] bool DispatchCell(const TBiffRecord& record);
     [[nodiscard]] bool DispatchSettings(const TBiffRecord& record);
     [[nodiscard]] bool DispatchRules(const TBiffRecord& record);
+    // A substream after its BOF: an embedded chart read, anything else
+    // skipped; false when the stream ends first.
+    [[nodiscard]] bool Substream(TRecordReader& records, const TBiffRecord& bof);
     void Skip(uint16_t id) { FContext.Report.Skip(id); }
 
     // Cells (sheet_reader.cpp).

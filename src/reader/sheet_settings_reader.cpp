@@ -8,6 +8,7 @@
 #include "model/cell_heap.h"
 #include "model/column_info.h"
 #include "model/row_info.h"
+#include "reader/chart_reader.h"
 #include "reader/hyperlink_reader.h"
 #include <vandrilo/page_setup.h>
 #include <vandrilo/workbook.h>
@@ -434,7 +435,12 @@ void TSheetReader::HyperlinkTooltip(const TBiffRecord& record)
 void TSheetReader::Finish()
 {
     FFormulas.Finish();
-    FDrawing.Finish(FSheet._Drawing(), FContext.BlipIndexes, FContext.Report);
+    FDrawing.Finish(
+        FSheet._Drawing(), FContext.BlipIndexes,
+        [this](const TReadShape& shape, TChartModel chart) {
+            PlaceReadChart(FSheet, shape, std::move(chart));
+        },
+        FContext.Report);
     if (!FSelectionSeen)
         return;
     FSheet.RCRange(FSelRow1 + 1, FSelCol1 + 1, FSelRow2 + 1, FSelCol2 + 1)->Select();

@@ -1,6 +1,8 @@
 """Embedded charts open in every reader; LibreOffice finds each chart with
 its type, data ranges, titles, axis scale and formats, and draws it at its
-anchor with bars of the right heights."""
+anchor with bars of the right heights. Our reader takes the charts back:
+a file read and saved again shows LibreOffice the same charts, and charts
+LibreOffice makes are read with their types and data ranges."""
 
 import os
 import shutil
@@ -12,6 +14,7 @@ import olefile
 import xlrd
 
 from readers import Office, make_samples, read_png_rgb, render_png
+from test_reader import open_dump
 
 SAMPLES = ("chart_column", "chart_types", "chart_mixed", "chart_formats")
 
@@ -198,6 +201,161 @@ class ChartsOpenEverywhere(unittest.TestCase):
         self.assertGreater(runs[0][0], left)
         self.assertLess(runs[-1][1], right + 60)
         self.assertGreater(min(min(bars[(a + b) // 2]) for a, b in runs), top)
+
+
+def axis_facts(axis, title):
+    """What an axis of LibreOffice's chart model says of its scale, grid and title."""
+    if axis is None:
+        return None
+    facts = {name: axis.getPropertyValue(name)
+             for name in ("AutoMin", "AutoMax", "AutoStepMain", "Logarithmic")}
+    for name, automatic in (("Min", "AutoMin"), ("Max", "AutoMax"), ("StepMain", "AutoStepMain")):
+        if not facts[automatic]:
+            facts[name] = round(axis.getPropertyValue(name), 9)
+    facts["Title"] = title.String if title is not None else None
+    return facts
+
+
+def chart_facts(chart):
+    """Everything the checks compare of one chart: type and variant, data
+    ranges, titles, legend, axes, series formats and area fills."""
+    model = chart.getEmbeddedObject()
+    diagram = model.getDiagram()
+    facts = {"type": diagram.getDiagramType(), "ranges": cell_ranges(chart),
+             "title": model.getTitle().String if model.HasMainTitle else None,
+             "legend": model.getLegend().Alignment.value if model.HasLegend else None,
+             "area": model.getArea().FillColor}
+    info = diagram.getPropertySetInfo()
+    for name in ("Vertical", "Stacked", "Percent", "SymbolType", "Lines"):
+        if info.hasPropertyByName(name):
+            facts[name] = diagram.getPropertyValue(name)
+    if info.hasPropertyByName("HasXAxis"):
+        facts["x"] = axis_facts(diagram.getXAxis(),
+                                diagram.getXAxisTitle() if diagram.HasXAxisTitle else None)
+        facts["y"] = axis_facts(diagram.getYAxis(),
+                                diagram.getYAxisTitle() if diagram.HasYAxisTitle else None)
+        facts["grid"] = (diagram.HasXAxisGrid, diagram.HasYAxisGrid)
+        facts["wall"] = diagram.getWall().FillColor
+    count = sum(len(chart_type.getDataSeries())
+                for system in model.getFirstDiagram().getCoordinateSystems()
+                for chart_type in system.getChartTypes())
+    series = []
+    for k in range(count):
+        row = diagram.getDataRowProperties(k)
+        series.append({name: row.getPropertyValue(name)
+                       for name in ("LineColor", "LineWidth", "DataCaption")})
+        series[-1]["LineStyle"] = row.getPropertyValue("LineStyle").value
+    facts["series"] = series
+    return facts
+
+
+def sheet_charts(document):
+    """The facts of every chart, by sheet name, in the sheets' order."""
+    out = {}
+    for k in range(document.Sheets.Count):
+        sheet = document.Sheets.getByIndex(k)
+        charts = sheet.getCharts()
+        out[sheet.Name] = [chart_facts(charts.getByIndex(c)) for c in range(charts.getCount())]
+    return out
+
+
+class ChartsSurviveOpenAndSave(unittest.TestCase):
+    """Our chart files read by our reader and saved again show LibreOffice
+    the same charts as the files first written."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = make_samples(*SAMPLES)
+
+    def test_libreoffice_sees_the_same_charts_after_open_and_save(self):
+        with Office() as office:
+            for name in SAMPLES:
+                with self.subTest(name=name):
+                    path = os.path.join(self.dir, f"{name}.xls")
+                    again = os.path.join(self.dir, f"{name}-again.xls")
+                    dump = open_dump(path, save=again)
+                    self.assertEqual((dump["result"], dump["saved"]), (1, 1))
+                    original = sheet_charts(office.load(path))
+                    self.assertTrue(any(original.values()))
+                    self.assertEqual(sheet_charts(office.load(again)), original)
+
+    def test_reader_reports_the_charts_it_took(self):
+        dump = open_dump(os.path.join(self.dir, "chart_column.xls"))
+        self.assertEqual(dump["sheets"][0]["charts"],
+                         [[1, 3, 51, "Sales by quarter",
+                           [["=Data!$B$1", "=Data!$B$2:$B$5", "=Data!$A$2:$A$5"]]]])
+        types = open_dump(os.path.join(self.dir, "chart_types.xls"))["sheets"][1]["charts"]
+        self.assertEqual([c[2] for c in types],
+                         [51, 52, 53, 57, 58, 59, 4, 65, 5, -4120, -4169, 1, 76])
+
+
+# Charts LibreOffice makes: its diagram type, and the chart type constant
+# our reader gives the chart in LibreOffice's file (the same kind and
+# grouping; LibreOffice's default lines and scatter points carry markers).
+CALC_CHARTS = [
+    ("com.sun.star.chart.BarDiagram", {}, (51,)),
+    ("com.sun.star.chart.BarDiagram", {"Vertical": True, "Stacked": True}, (58,)),
+    ("com.sun.star.chart.LineDiagram", {}, (4, 65)),
+    ("com.sun.star.chart.AreaDiagram", {"Percent": True}, (77,)),
+    ("com.sun.star.chart.PieDiagram", {}, (5,)),
+    ("com.sun.star.chart.DonutDiagram", {}, (-4120,)),
+    ("com.sun.star.chart.XYDiagram", {}, (-4169, 74, 75)),
+]
+
+
+class ChartsMadeByLibreOffice(unittest.TestCase):
+    def test_reader_takes_types_and_ranges_of_libreoffice_charts(self):
+        from com.sun.star.awt import Rectangle
+        from com.sun.star.beans import PropertyValue
+        from com.sun.star.table import CellRangeAddress
+        import uno
+        work = tempfile.mkdtemp(prefix="vandrilo-calc-charts-")
+        path = os.path.join(work, "calc_charts.xls")
+        again = os.path.join(work, "calc_charts-again.xls")
+        with Office() as office:
+            hidden = PropertyValue(Name="Hidden", Value=True)
+            document = office.desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0,
+                                                           (hidden,))
+            office._documents.append(document)
+            sheet = document.Sheets.getByIndex(0)
+            sheet.Name = "Data"
+            rows = [("", "North", "South"), ("Q1", 10, 4), ("Q2", 20, 8), ("Q3", 30, 15),
+                    ("Q4", 40, 16)]
+            for r, row in enumerate(rows):
+                for c, value in enumerate(row):
+                    cell = sheet.getCellByPosition(c, r)
+                    if isinstance(value, str):
+                        cell.String = value
+                    else:
+                        cell.Value = value
+            data = CellRangeAddress(Sheet=0, StartColumn=0, StartRow=0, EndColumn=2, EndRow=4)
+            charts = sheet.getCharts()
+            for k, (diagram_type, properties, _types) in enumerate(CALC_CHARTS):
+                area = Rectangle(X=8000 + 9000 * (k % 2), Y=1000 + 6000 * (k // 2),
+                                 Width=8000, Height=5000)
+                charts.addNewByName(f"Chart{k}", area, (data,), True, True)
+                model = charts.getByName(f"Chart{k}").getEmbeddedObject()
+                model.setDiagram(model.createInstance(diagram_type))
+                for name, value in properties.items():
+                    model.getDiagram().setPropertyValue(name, value)
+            document.storeToURL(uno.systemPathToFileUrl(path),
+                                (PropertyValue(Name="FilterName", Value="MS Excel 97"),))
+            calc = sheet_charts(office.load(path))["Data"]
+            dump = open_dump(path, save=again)
+            self.assertEqual((dump["result"], dump["saved"]), (1, 1))
+            ours = dump["sheets"][0]["charts"]
+            self.assertEqual(len(ours), len(CALC_CHARTS))
+            for k, (diagram_type, _properties, types) in enumerate(CALC_CHARTS):
+                with self.subTest(chart=k):
+                    self.assertEqual(calc[k]["type"], diagram_type)
+                    self.assertIn(ours[k][2], types)
+                    # Every series takes its values from column B or C.
+                    values = sorted(series[1] for series in ours[k][4])
+                    self.assertEqual(values, ["=Data!$B$2:$B$5", "=Data!$C$2:$C$5"][:len(values)])
+            # Saved again by us, LibreOffice finds the same types and ranges.
+            resaved = sheet_charts(office.load(again))["Data"]
+            self.assertEqual([(c["type"], c["ranges"]) for c in resaved],
+                             [(c["type"], c["ranges"]) for c in calc])
 
 
 if __name__ == "__main__":

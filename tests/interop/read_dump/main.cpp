@@ -6,11 +6,13 @@
 //    "sheets": [{"name": "...", "cells": [[row, col, kind, value, numberFormat, font], ...],
 //    "formulas": [[row, col, text], ...], "comments": [[row, col, text, author, visible], ...],
 //    "pictures": [[row1, col1, row2, col2, byteCount, byteSum], ...],
-//    "links": [[firstRow, firstCol, lastRow, lastCol, address, subAddress, tip, text], ...]}]}
+//    "links": [[firstRow, firstCol, lastRow, lastCol, address, subAddress, tip, text], ...],
+//    "charts": [[row1, col1, chartType, title, [[name, values, categories], ...]], ...]}]}
 // kind: "n" number, "d" date (the serial as the file holds it), "s" text,
 // "b" Boolean, "e" error code, "" blank; a formula cell's kind and value are
 // its result's; font: [name, twips, bold, italic]; a name's scope is its
-// sheet's name or "" for the workbook.
+// sheet's name or "" for the workbook. A chart series' part is its reference
+// ("=Data!$B$2:$B$5"), its literal text, or its literal numbers joined by ";".
 // vandrilo_read_dump --open FILE [--password PASSWORD] [--calculate] [--save OUT] reads through
 // TXLSWorkbook::Open instead (result then the result of Open), calculates the workbook's formulas
 // when asked, and saves the workbook read as OUT (BIFF8) when asked; "saved" gives SaveAs's
@@ -18,13 +20,16 @@
 
 #include "base/wide_string.h"
 #include "biff/string_table.h"
+#include "chart/chart_shape.h"
 #include "drawing/drawing_group.h"
 #include "drawing/picture_frame.h"
 #include "formats/format_list.h"
 #include "model/cell_heap.h"
+#include "model/workbook_formulas.h"
 #include "reader/decryption.h"
 #include "reader/workbook_reader.h"
 #include "support/compound_reader.h"
+#include <vandrilo/charts.h>
 #include <vandrilo/comments.h>
 #include <vandrilo/hyperlinks.h>
 #include <vandrilo/names.h>
@@ -207,6 +212,39 @@ std::string PicturesJson(IXLSWorksheet& sheet)
     return out;
 }
 
+std::string ChartSourceJson(TXLSWorkbook& book, IXLSWorksheet& sheet, const TChartSource& source)
+{
+    if (source.Reference)
+        return Json(u"=" +
+                    book._Formula().Print(*source.Reference, &sheet, 0, 0, TFormulaKind::Name));
+    std::string numbers;
+    for (const double number : source.Numbers)
+        numbers += (numbers.empty() ? "" : ";") + std::to_string(number);
+    return source.Numbers.empty() ? Json(source.Text) : "\"" + numbers + "\"";
+}
+
+// Charts as their anchor's first cell, type constant, title and series.
+std::string ChartsJson(TXLSWorkbook& book, IXLSWorksheet& sheet)
+{
+    std::string out;
+    const TXLSChartObjects& charts = sheet.ChartObjects();
+    for (int32_t k = 1; k <= charts.Count(); ++k) {
+        const auto shape = std::dynamic_pointer_cast<TMSOShapeChart>(charts.Item(k)->_Shape());
+        const TChartModel& model = shape->Model();
+        const TMsoFbtClientAnchor& a = shape->ClientAnchor();
+        out += (k > 1 ? ",[" : "[") + std::to_string(a.Row1()) + "," + std::to_string(a.Col1()) +
+               "," + std::to_string(model.ChartType) + "," + Json(model.Title) + ",[";
+        for (size_t s = 0; s < model.Series.size(); ++s) {
+            const TChartSeriesModel& series = model.Series[s];
+            out += (s > 0 ? ",[" : "[") + ChartSourceJson(book, sheet, series.Name) + "," +
+                   ChartSourceJson(book, sheet, series.Values) + "," +
+                   ChartSourceJson(book, sheet, series.Categories) + "]";
+        }
+        out += "]]";
+    }
+    return out;
+}
+
 std::string NamesJson(TXLSWorkbook& book)
 {
     std::string out;
@@ -237,7 +275,8 @@ std::string DumpJson(TXLSWorkbook& book, int32_t result, const TReadReport& repo
             first = false;
         });
         out += "],\"formulas\":[" + FormulasJson(sheet) + "],\"comments\":[" + CommentsJson(sheet) +
-               "],\"pictures\":[" + PicturesJson(sheet) + "],\"links\":[" + LinksJson(sheet) + "]}";
+               "],\"pictures\":[" + PicturesJson(sheet) + "],\"links\":[" + LinksJson(sheet) +
+               "],\"charts\":[" + ChartsJson(book, sheet) + "]}";
     }
     return out + "]";
 }
