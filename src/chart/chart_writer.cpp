@@ -4,6 +4,7 @@
 #include "biff/list_record.h"
 #include "biff/record_ids.h"
 #include "biff/xls_blob_list.h"
+#include "chart/chart_record_bits.h"
 #include <vandrilo/xls_error.h>
 
 #include <algorithm>
@@ -16,94 +17,7 @@ namespace {
 
 namespace crt = rt::chart;
 
-// Palette indexes the format records use for "the chart's own colour":
-// the window text colour for lines and texts, the window background for
-// fills.
-constexpr uint16_t icvChartForeground = 0x004D;
-constexpr uint16_t icvChartBackground = 0x004E;
-constexpr uint16_t icvBlack = 0x0008;
-
-// LineFormat flags: automatic format, axis line shown.
-constexpr uint16_t lineAuto = 0x0001;
-constexpr uint16_t lineAxisOn = 0x0004;
-// AreaFormat: automatic format; fill pattern solid.
-constexpr uint16_t areaAuto = 0x0001;
-constexpr uint16_t flsSolid = 0x0001;
-// Frame: automatic size and position.
-constexpr uint16_t frameAuto = 0x0003;
-// ShtProps: only visible cells are plotted.
-constexpr uint16_t shtPlotVisOnly = 0x0002;
-// Text flags: automatic colour, value shown, generated text, automatic
-// background.
-constexpr uint16_t textAutoColor = 0x0001;
-constexpr uint16_t textShowValue = 0x0004;
-constexpr uint16_t textAutoText = 0x0010;
-constexpr uint16_t textGenerated = 0x0020;
-constexpr uint16_t textAutoMode = 0x0080;
-constexpr uint8_t textCenter = 2;
-constexpr uint16_t bkgTransparent = 1;
-// Pos modes: relative to the parent element, relative to the chart.
-constexpr uint16_t mdParent = 2;
-constexpr uint16_t mdChart = 5;
-// Legend flags: automatic position on both axes; entries stacked.
-constexpr uint16_t legendAuto = 0x000D;
-constexpr uint16_t legendVertical = 0x0010;
-constexpr uint8_t legendSpacingMedium = 1;
-// ObjectLink targets.
-constexpr uint16_t linkTitle = 1;
-constexpr uint16_t linkValueAxis = 2;
-constexpr uint16_t linkCategoryAxis = 3;
-constexpr uint16_t linkSeries = 4;
-constexpr uint16_t allPoints = 0xFFFF;
-// Axis types.
-constexpr uint16_t axisCategory = 0;
-constexpr uint16_t axisValue = 1;
-constexpr uint16_t axisLineMain = 0;
-constexpr uint16_t axisLineMajorGrid = 1;
-// Tick marks outside, labels next to the axis; automatic colour, mode and
-// rotation.
-constexpr uint8_t tickOutside = 2;
-constexpr uint8_t labelNextToAxis = 3;
-constexpr uint16_t tickAutoFlags = 0x0023;
-// AxcExt: every date axis setting automatic.
-constexpr uint16_t axcAllAuto = 0x00EF;
-// ValueRange automatic bits and the logarithmic scale.
-constexpr uint16_t rangeAutoMin = 0x0001;
-constexpr uint16_t rangeAutoMax = 0x0002;
-constexpr uint16_t rangeAutoMajor = 0x0004;
-constexpr uint16_t rangeAutoMinor = 0x0008;
-constexpr uint16_t rangeAutoCross = 0x0010;
-constexpr uint16_t rangeLog = 0x0020;
-// Bar flags: bars instead of columns, stacked, stacked to 100 %.
-constexpr uint16_t barTranspose = 0x0001;
-constexpr uint16_t barStacked = 0x0002;
-constexpr uint16_t bar100 = 0x0004;
-// Line and Area flags: stacked, stacked to 100 %.
-constexpr uint16_t lineStacked = 0x0001;
-constexpr uint16_t line100 = 0x0002;
-// Pie: leader lines; the doughnut's hole in percent.
-constexpr uint16_t pieLeaderLines = 0x0002;
-constexpr uint16_t doughnutHole = 50;
-// ChartFormat: a colour of its own for every point (pies).
-constexpr uint16_t chartVaried = 0x0001;
-// MarkerFormat: automatic marker; no marker.
-constexpr uint16_t markerAuto = 0x0001;
-constexpr uint16_t markerNone = 0;
-// BRAI: what a series part is and where its data comes from.
-constexpr uint8_t braiName = 0;
-constexpr uint8_t braiValues = 1;
-constexpr uint8_t braiCategories = 2;
-constexpr uint8_t braiBubbles = 3;
-constexpr uint8_t rtLiteral = 1;
-constexpr uint8_t rtReference = 2;
-// Series data types: numbers, texts.
-constexpr uint16_t sdtNumeric = 1;
-constexpr uint16_t sdtText = 3;
-// SETUP: no printer settings are given; PrintSize: the chart's own size.
-constexpr uint16_t setupNoPls = 0x0044;
-constexpr uint16_t printCustomSize = 3;
-// A ShortXLUnicodeString holds at most 255 characters.
-constexpr size_t maxShortText = 255;
+using namespace chart_bits;
 
 // The records of one chart, appended to the list; keeps the first failure
 // and appends nothing after it.
@@ -181,7 +95,8 @@ int32_t TChartRecords::Write()
     const auto fixed = [](double points) {
         return static_cast<uint32_t>(std::clamp(points, 0.0, 32767.0) * 65536.0);
     };
-    Put(crt::Chart, TRecordBody().Long(0).Long(0).Long(fixed(FChart.Width)).Long(fixed(FChart.Height)));
+    Put(crt::Chart,
+        TRecordBody().Long(0).Long(0).Long(fixed(FChart.Width)).Long(fixed(FChart.Height)));
     Begin();
     Put(rt::Scl, TRecordBody().Word(1).Word(1));
     Put(crt::PlotGrowth, TRecordBody().Long(0x00010000).Long(0x00010000));
@@ -523,7 +438,8 @@ void TChartRecords::WriteLabel(uint16_t link, uint16_t series, std::u16string_vi
     TChartSource source;
     source.Text = std::u16string(text);
     WriteSource(braiName, source);
-    Put(crt::ObjectLink, TRecordBody().Word(link).Word(series).Word(link == linkSeries ? allPoints : 0));
+    Put(crt::ObjectLink,
+        TRecordBody().Word(link).Word(series).Word(link == linkSeries ? allPoints : 0));
     End();
 }
 
@@ -548,8 +464,11 @@ void TChartRecords::WriteSeriesData()
             if (source.IsReference())
                 continue;
             for (size_t p = 0; p < source.Numbers.size() && p < points; ++p)
-                Put(rt::Number,
-                    TRecordBody().Word(uint16_t(p)).Word(uint16_t(s)).Word(0).Double(source.Numbers[p]));
+                Put(rt::Number, TRecordBody()
+                                    .Word(uint16_t(p))
+                                    .Word(uint16_t(s))
+                                    .Word(0)
+                                    .Double(source.Numbers[p]));
         }
     };
     numbers(1, &TChartSeriesModel::Values);

@@ -1,6 +1,7 @@
 #include "reader/chart_reader.h"
 
 #include "biff/record_ids.h"
+#include "chart/chart_record_bits.h"
 #include "chart/chart_shape.h"
 #include "drawing/sheet_drawing.h"
 #include "reader/formula_reader.h"
@@ -20,53 +21,18 @@ namespace crt = rt::chart;
 // deeper nesting is damage.
 constexpr size_t maxDepth = 32;
 constexpr size_t maxSeries = 255;
-// Format records: automatic format (LineFormat, AreaFormat, MarkerFormat),
-// the solid fill pattern, and the palette entry of "the chart's own line
-// colour" that an explicit line format keeps while its colour is automatic.
-constexpr uint16_t formatAuto = 0x0001;
-constexpr uint16_t flsSolid = 0x0001;
-constexpr uint16_t icvChartForeground = 0x004D;
-constexpr uint32_t rgbMask = 0x00FFFFFF;
-// Frame owners besides the chart record itself.
-constexpr uint16_t frameOther = 0;
-// BRAI: the series parts, and where a part's data comes from.
-constexpr uint8_t braiName = 0;
-constexpr uint8_t braiValues = 1;
-constexpr uint8_t braiCategories = 2;
-constexpr uint8_t rtLiteral = 1;
-constexpr uint8_t rtReference = 2;
-// DataFormat of every point of a series.
-constexpr uint16_t allPoints = 0xFFFF;
-// AxisLine: the major gridlines.
-constexpr uint16_t axisLineMajorGrid = 1;
-// Axis types taken: category (or scatter X), value.
-constexpr uint16_t axisCategory = 0;
-constexpr uint16_t axisValue = 1;
-// ValueRange automatic bits and the logarithmic scale.
-constexpr uint16_t rangeAutoMin = 0x0001;
-constexpr uint16_t rangeAutoMax = 0x0002;
-constexpr uint16_t rangeAutoMajor = 0x0004;
-constexpr uint16_t rangeLog = 0x0020;
-// Bar: bars instead of columns, stacked, stacked to 100 %; Line and Area:
-// stacked, stacked to 100 %.
-constexpr uint16_t barTranspose = 0x0001;
-constexpr uint16_t barStacked = 0x0002;
-constexpr uint16_t bar100 = 0x0004;
-constexpr uint16_t lineStacked = 0x0001;
-constexpr uint16_t line100 = 0x0002;
-// Text and AttachedLabel: the value shown.
-constexpr uint16_t textShowValue = 0x0004;
-constexpr uint16_t labelShowValue = 0x0001;
-// The offset of the Text record's flags.
-constexpr size_t textFlagsAt = 24;
-// ObjectLink targets.
-constexpr uint16_t linkTitle = 1;
-constexpr uint16_t linkValueAxis = 2;
-constexpr uint16_t linkCategoryAxis = 3;
-constexpr uint16_t linkSeries = 4;
+using namespace chart_bits;
+
 // The largest legend place the model holds (left); others (not docked)
 // stand at the right.
 constexpr uint8_t legendLastPlace = 4;
+constexpr uint32_t rgbMask = 0x00FFFFFF;
+// What an open Frame belongs to besides the chart and the plot area.
+constexpr uint16_t frameOther = 0;
+// AttachedLabel: the value shown.
+constexpr uint16_t labelShowValue = 0x0001;
+// The offset of the Text record's flags.
+constexpr size_t textFlagsAt = 24;
 // SIIndex parts holding values and categories.
 constexpr uint16_t dataValues = 1;
 constexpr uint16_t dataCategories = 2;
@@ -304,7 +270,7 @@ void TChartParser::LineFormat(TByteReader reader)
     if (!InSeriesFormat())
         return;
     TSeriesRead& read = FRead.back();
-    if ((flags & formatAuto) == 0) {
+    if ((flags & lineAuto) == 0) {
         if (icv != icvChartForeground)
             read.LineColor = rgb & rgbMask;
         // Patterns past the last one the model holds are grey shades of a
@@ -325,7 +291,7 @@ void TChartParser::AreaFormat(TByteReader reader)
     reader.Skip(4);
     const uint16_t pattern = reader.Word();
     const uint16_t flags = reader.Word();
-    if (!reader.Ok() || (flags & formatAuto) != 0 || pattern != flsSolid)
+    if (!reader.Ok() || (flags & areaAuto) != 0 || pattern != flsSolid)
         return;
     const uint32_t color = rgb & rgbMask;
     if (InSeriesFormat())
@@ -344,7 +310,7 @@ void TChartParser::MarkerFormat(TByteReader reader)
     if (!reader.Ok() || !InSeriesFormat())
         return;
     FRead.back().MarkerSeen = true;
-    FRead.back().Markers |= (flags & formatAuto) != 0 || marker != 0;
+    FRead.back().Markers |= (flags & markerAuto) != 0 || marker != markerNone;
 }
 
 // An axis of the first axis group; its scale and gridlines start from

@@ -1,6 +1,7 @@
 // Charts placed through a real sheet: the shape, OBJ record and chart
 // substream in the sheet stream, references compiled against the
 // workbook's sheets, and handles that outlive their chart.
+#include "support/chart_book.h"
 #include "support/saved_workbook.h"
 #include <vandrilo/charts.h>
 #include <vandrilo/range.h>
@@ -17,16 +18,7 @@ namespace {
 
 using testing::Le16;
 
-struct Book {
-    TXLSWorkbook book;
-    IXLSWorksheet& data = *book.WorkSheets().Add();
-    IXLSWorksheet& report = *book.WorkSheets().Add();
-    Book()
-    {
-        data.SetName(u"Data");
-        report.SetName(u"Report");
-    }
-};
+using Book = testing::ChartBook;
 
 // The records of the k-th substream (0 = globals) including nested chart
 // substreams, from its BOF to its own EOF.

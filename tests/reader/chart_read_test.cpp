@@ -6,6 +6,7 @@
 #include "reader/chart_reader.h"
 #include "reader_fixture.h"
 #include "stream_builder.h"
+#include "support/chart_book.h"
 #include "support/saved_workbook.h"
 #include <vandrilo/charts.h>
 #include <vandrilo/comments.h>
@@ -19,16 +20,7 @@ namespace {
 
 using testing::ReadBack;
 
-struct Book {
-    TXLSWorkbook book;
-    IXLSWorksheet& data = *book.WorkSheets().Add();
-    IXLSWorksheet& report = *book.WorkSheets().Add();
-    Book()
-    {
-        data.SetName(u"Data");
-        report.SetName(u"Report");
-    }
-};
+using Book = testing::ChartBook;
 
 const TChartModel& ModelOf(const TXLSChartObject& object)
 {
