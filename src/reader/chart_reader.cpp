@@ -488,9 +488,12 @@ void TChartParser::Resolve()
         markers |= read.Markers;
         allHidden &= read.Pattern == TChartLinePattern::None;
     }
-    // Without marker formats a program shows its automatic markers.
-    style.Markers = lines && (markers || !markerSeen);
-    style.Lines = style.Kind != TChartKind::Scatter || !allHidden;
+    // Without marker formats a program shows its automatic markers. A
+    // chart without series says neither: it gets the plain line chart
+    // and the scatter chart of points.
+    const bool scatter = style.Kind == TChartKind::Scatter;
+    style.Markers = lines && (markers || !markerSeen) && (scatter || !FRead.empty());
+    style.Lines = !scatter || (!allHidden && !FRead.empty());
     if (!style.Markers && !style.Lines)
         style.Markers = true;
     FModel.ChartType = ChartTypeOf(style);

@@ -200,11 +200,6 @@ const ChartCase kCases[] = {
      [](TXLSChart& c) { AddSeries(c, "=Data!$B$2:$B$5", nullptr, nullptr); }},
 };
 
-const IXLSWorksheet& SheetOf(const ReadBack& back, int32_t index)
-{
-    return *back.book->WorkSheets().Get(index);
-}
-
 TEST(ChartRead, EverySettingComesBackAndSurvivesASecondSave)
 {
     for (const ChartCase& c : kCases) {
