@@ -138,10 +138,10 @@ TEST(ChartObjects, Biff5SaveLeavesChartsOut)
     EXPECT_EQ(biff8.CountOf(0x1002), 1u);
 }
 
-TEST(ChartObjects, OurReaderSkipsTheChartSubstream)
+TEST(ChartObjects, OpeningKeepsTheChartAndTheCellsAroundIt)
 {
-    // Reading charts back is not done yet: the chart's substream is passed
-    // over, and the sheet's cells after it are read as before.
+    // The chart's substream stands between the sheet's records: the chart
+    // is read, and the sheet's cells after it are read as before.
     Book b;
     b.report.Range("A1", "A1")->SetValue(7);
     TXLSSeries series = b.report.ChartObjects().AddAt(0, 0, 100, 100)->Chart().SeriesCollection().NewSeries();
@@ -155,6 +155,7 @@ TEST(ChartObjects, OurReaderSkipsTheChartSubstream)
     EXPECT_EQ(report.Name(), u"Report");
     EXPECT_EQ(report.Range("A1", "A1")->Value().AsInteger(), 7);
     EXPECT_EQ(report.Range("B3", "B3")->Value().AsString(), u"after");
+    EXPECT_EQ(report.ChartObjects().Count(), 1);
 }
 
 } // namespace

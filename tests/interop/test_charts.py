@@ -305,10 +305,10 @@ CALC_CHARTS = [
 
 class ChartsMadeByLibreOffice(unittest.TestCase):
     def test_reader_takes_types_and_ranges_of_libreoffice_charts(self):
+        import uno  # makes the com.sun.star modules importable
         from com.sun.star.awt import Rectangle
         from com.sun.star.beans import PropertyValue
         from com.sun.star.table import CellRangeAddress
-        import uno
         work = tempfile.mkdtemp(prefix="vandrilo-calc-charts-")
         path = os.path.join(work, "calc_charts.xls")
         again = os.path.join(work, "calc_charts-again.xls")
@@ -351,7 +351,8 @@ class ChartsMadeByLibreOffice(unittest.TestCase):
                     self.assertIn(ours[k][2], types)
                     # Every series takes its values from column B or C.
                     values = sorted(series[1] for series in ours[k][4])
-                    self.assertEqual(values, ["=Data!$B$2:$B$5", "=Data!$C$2:$C$5"][:len(values)])
+                    self.assertIn(values, (["=Data!$B$2:$B$5"],
+                                           ["=Data!$B$2:$B$5", "=Data!$C$2:$C$5"]), ours[k])
             # Saved again by us, LibreOffice finds the same types and ranges.
             resaved = sheet_charts(office.load(again))["Data"]
             self.assertEqual([(c["type"], c["ranges"]) for c in resaved],
