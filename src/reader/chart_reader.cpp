@@ -21,6 +21,9 @@ namespace crt = rt::chart;
 // deeper nesting is damage.
 constexpr size_t maxDepth = 32;
 constexpr size_t maxSeries = 255;
+// Literal points a chart may skip over in its series data beyond four
+// for each value it gives.
+constexpr size_t maxPointGap = 1024;
 using namespace chart_bits;
 
 // The largest legend place the model holds (left); others (not docked)
@@ -453,8 +456,16 @@ void TChartParser::Number(TByteReader reader)
     const uint16_t count = values ? read.Values : read.Categories;
     if (point >= count)
         return;
-    if (numbers.size() < count)
-        numbers.resize(count);
+    // Points missing before this one are 0; the room they take stays in
+    // proportion to the values the file really gives.
+    ++FNumbersRead;
+    if (numbers.size() <= point) {
+        const size_t growth = point + 1u - numbers.size();
+        if (FNumbersHeld + growth > 4 * FNumbersRead + maxPointGap)
+            return;
+        FNumbersHeld += growth;
+        numbers.resize(point + 1u);
+    }
     numbers[point] = value;
 }
 
@@ -505,14 +516,10 @@ void TChartParser::Resolve()
             !(read.Pattern == TChartLinePattern::Solid && series.Color))
             series.LinePattern = read.Pattern;
         series.LineWeight = read.Weight;
-        if (read.LiteralValues && read.Values > 0) {
-            read.ValueNumbers.resize(read.Values);
+        if (read.LiteralValues)
             series.Values.Numbers = std::move(read.ValueNumbers);
-        }
-        if (read.LiteralCategories && read.Categories > 0) {
-            read.CategoryNumbers.resize(read.Categories);
+        if (read.LiteralCategories)
             series.Categories.Numbers = std::move(read.CategoryNumbers);
-        }
     }
     for (const uint32_t series : FLabelSeries)
         if (series < FModel.Series.size())

@@ -44,6 +44,7 @@ private:
         std::optional<TChartLinePattern> Pattern;
         std::optional<TChartLineWeight> Weight;
         bool MarkerSeen = false, Markers = false;
+        // Literal numbers up to the last point given (at most the count).
         std::vector<double> CategoryNumbers, ValueNumbers;
     };
     // A Text record while its Begin is open: an attached label.
@@ -97,6 +98,8 @@ private:
     uint16_t FDataPart = 0;             // SIIndex: the series part of the NUMBER records
     std::vector<uint32_t> FLabelSeries; // series given data labels by a Text record
     uint32_t FLostReferences = 0;
+    // NUMBER records of literal parts taken, and the points they hold.
+    size_t FNumbersRead = 0, FNumbersHeld = 0;
 };
 
 // Reads the chart substream whose BOF was just read, up to and with its

@@ -333,6 +333,42 @@ TEST(ChartRead, DamagedRecordsNeverReadPastThemselves)
     EXPECT_EQ(chart->PlotAreaColor, 0x00FFFFu);
 }
 
+// Literal values past what the file gives stay out: a series may declare
+// 65535 points, but a value far beyond those given makes no room for the
+// points between.
+TEST(ChartRead, LiteralPointsGrowOnlyWithTheValuesGiven)
+{
+    auto records = ChartRecords(SavedFormattedChart());
+    int seriesSeen = 0;
+    for (auto& r : records)
+        if (r.id == 0x1003 && ++seriesSeen == 2) {
+            r.body[6] = r.body[7] = 0xFF; // cValy: 65535 values
+        }
+    ASSERT_EQ(seriesSeen, 2);
+    const auto number = [](uint16_t point, double value) {
+        testing::BodyBuilder b;
+        b.U16(point).U16(1).U16(0).F64(value);
+        return testing::BiffRecord{0x0203, b.bytes, 0};
+    };
+    // After the literal series' three values (SIIndex 1 holds them).
+    size_t at = 0;
+    while (at < records.size() && !(records[at].id == 0x1065 && records[at].body[0] == 2))
+        ++at;
+    ASSERT_LT(at, records.size());
+    records.insert(records.begin() + static_cast<std::ptrdiff_t>(at),
+                   {number(65000, 9), number(4, 7)});
+    TXLSWorkbook book;
+    TReadReport report;
+    TReadHooks hooks;
+    TBookContext context(book, report, hooks, true, 1u << 20);
+    TChartParser parser(context);
+    for (const auto& r : records)
+        parser.Record(r.id, r.body);
+    const auto chart = parser.Finish();
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->Series[1].Values.Numbers, (std::vector<double>{1, 2, 3, 0, 7}));
+}
+
 // Substreams changed record by record: the chart is left out and counted,
 // the rest of the workbook is read as before.
 TEST(ChartRead, ChartsNotUnderstoodAreLeftOutAndCounted)
