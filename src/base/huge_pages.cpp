@@ -1,5 +1,7 @@
 #include "base/huge_pages.h"
 
+#include <algorithm>
+
 #include <sys/mman.h>
 
 namespace vandrilo {
@@ -22,8 +24,8 @@ void* TSlabArena::Allocate(size_t bytes)
     constexpr size_t kAlign = alignof(std::max_align_t);
     bytes = (bytes + kAlign - 1) / kAlign * kAlign;
     FSlabs.reserve(FSlabs.size() + 1); // so that recording a slab cannot throw and lose it
-    if (bytes > kHugePageSize / 4) {
-        // A large piece gets its own slab, so that it wastes no slab's rest.
+    if (bytes > FSlabSize / 4) {
+        // A large piece gets memory of its own, so that it wastes no slab's rest.
         void* own = AllocateLarge(bytes);
         if (!own)
             throw std::bad_alloc();
@@ -31,12 +33,13 @@ void* TSlabArena::Allocate(size_t bytes)
         return own;
     }
     if (bytes > FLeft) {
-        void* slab = AllocateLarge(kHugePageSize);
+        void* slab = AllocateLarge(FSlabSize);
         if (!slab)
             throw std::bad_alloc();
         FSlabs.push_back(slab);
         FNext = static_cast<char*>(slab);
-        FLeft = kHugePageSize;
+        FLeft = FSlabSize;
+        FSlabSize = std::min(2 * FSlabSize, kHugePageSize);
     }
     void* piece = FNext;
     FNext += bytes;
@@ -51,6 +54,7 @@ void TSlabArena::Clear()
     FSlabs.clear();
     FNext = nullptr;
     FLeft = 0;
+    FSlabSize = kFirstSlabSize;
 }
 
 } // namespace vandrilo

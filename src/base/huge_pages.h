@@ -51,9 +51,11 @@ template <class T> struct TLargeAllocator {
 
 template <class T> using TLargeVector = std::vector<T, TLargeAllocator<T>>;
 
-// Pieces of memory that live as long as the arena: each is cut from a slab
-// of kHugePageSize bytes (a larger piece gets a slab of its own), and all
-// go back at once when the arena is destroyed or cleared.
+// Pieces of memory that live as long as the arena, cut from slabs that
+// double from 64 KiB up to kHugePageSize: a small store (a sheet of a few
+// cells) takes little, a large one huge pages. A piece of over a quarter
+// of the slab gets memory of its own. All go back at once when the arena
+// is destroyed or cleared.
 class TSlabArena {
 public:
     TSlabArena() = default;
@@ -77,11 +79,15 @@ private:
         FSlabs.swap(other.FSlabs);
         std::swap(FNext, other.FNext);
         std::swap(FLeft, other.FLeft);
+        std::swap(FSlabSize, other.FSlabSize);
     }
+
+    static constexpr size_t kFirstSlabSize = size_t{64} << 10;
 
     std::vector<void*> FSlabs;
     char* FNext = nullptr;
     size_t FLeft = 0;
+    size_t FSlabSize = kFirstSlabSize;
 };
 
 } // namespace vandrilo
