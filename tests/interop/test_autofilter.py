@@ -1,0 +1,129 @@
+"""Autofilters. autofilter_samples.cpp writes one sheet per kind of
+criteria over the list at B2:D8 (BIFF8 and BIFF5). LibreOffice (through
+UNO) must find the autofilter over that area with its filter fields and
+the rows hidden as set; Apache POI HSSF must find the hidden
+_FilterDatabase name, the AUTOFILTERINFO/AUTOFILTER records and the
+hidden rows; xlrd and olefile still open both files; our reader reads the
+filter back (its unit tests)."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import olefile
+import xlrd
+
+from readers import Office, make_samples
+from test_reader import POI_JARS
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Sheet name -> (0-based data rows shown of rows 2..7, filtered column
+# within the list or None). Every sheet filters B2:D8.
+ALL = [2, 3, 4, 5, 6, 7]
+SHOWN = {
+    "Greater": ([3, 4, 6], 1),
+    "Between": ([3, 4, 5], 1),
+    "TextOr": ([2, 4], 0),
+    "Wildcard": ([2, 6], 0),
+    "NotEqual": ([2, 4, 5, 6, 7], 0),
+    "Top3": ([3, 4, 6], 1),
+    "Bottom40": ([2, 5], 1),
+    "Blanks": ([5], 0),
+    "NonBlanks": ([2, 3, 4, 5, 6], 1),
+    "Flags": ([2, 4], 2),
+    "ArrowsOnly": (ALL, None),
+    "Shapes": ([2, 5], 1),
+}
+NAMES = list(SHOWN)
+
+
+def hidden_rows(shown):
+    return [r for r in ALL if r not in shown]
+
+
+class AutoFilters(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = make_samples("autofilter")
+        cls.path = os.path.join(cls.dir, "autofilter.xls")
+        cls.path5 = os.path.join(cls.dir, "autofilter5.xls")
+
+    def test_xlrd_and_olefile_still_open_the_files(self):
+        for path, stream in ((self.path, "Workbook"), (self.path5, "Book")):
+            with olefile.OleFileIO(path) as ole:
+                self.assertTrue(ole.exists(stream))
+            book = xlrd.open_workbook(path, formatting_info=True)
+            self.assertEqual(book.sheet_names(), NAMES)
+            for index, name in enumerate(NAMES):
+                sheet = book.sheet_by_index(index)
+                hidden = [r for r in ALL if r in sheet.rowinfo_map and sheet.rowinfo_map[r].hidden]
+                self.assertEqual(hidden, hidden_rows(SHOWN[name][0]), (path, name))
+
+    def test_xlrd_finds_a_hidden_filter_database_per_sheet(self):
+        book = xlrd.open_workbook(self.path)
+        found = {}
+        for name in book.name_obj_list:
+            if name.name == "_FilterDatabase":
+                self.assertTrue(name.hidden)
+                self.assertTrue(name.builtin)
+                found[name.scope] = name.area2d(clipped=False)[1:]
+        self.assertEqual(found, {k: (1, 8, 1, 4) for k in range(len(NAMES))})
+
+    def test_poi_reads_names_records_and_hidden_rows(self):
+        jars = [f"/usr/share/java/{name}.jar" for name in POI_JARS]
+        if not shutil.which("javac") or not all(os.path.exists(j) for j in jars):
+            self.skipTest("Apache POI (libapache-poi-java) or javac not installed")
+        tools = tempfile.mkdtemp(prefix="vandrilo-autofilter-poi-")
+        try:
+            classpath = ":".join(jars) + ":" + tools
+            subprocess.run(["javac", "-encoding", "UTF-8", "-d", tools, "-cp", classpath,
+                            os.path.join(HERE, "poi", "AutoFilterTool.java")], check=True)
+            for path in (self.path, self.path5):
+                out = subprocess.run(["java", "-cp", classpath, "AutoFilterTool", path],
+                                     check=True, stdout=subprocess.PIPE).stdout.decode("utf-8")
+                names, sheets = [], []
+                for line in out.splitlines():
+                    fields = line.split("\t")
+                    (names if fields[0] == "name" else sheets).append(fields[1:])
+                self.assertEqual(sorted((int(s), n, f) for n, s, f in names),
+                                 [(k, "_FilterDatabase", f"'{NAMES[k]}'!$B$2:$D$8")
+                                  for k in range(len(NAMES))], path)
+                for index, (_, arrows, filters, mode, hidden) in enumerate(sheets):
+                    shown, column = SHOWN[NAMES[index]]
+                    self.assertEqual(int(arrows), 3, (path, index))
+                    self.assertEqual(int(filters), 0 if column is None else 1, (path, index))
+                    self.assertEqual(mode == "true", column is not None, (path, index))
+                    rows = [int(r) for r in hidden.split(",") if r]
+                    self.assertEqual(rows, hidden_rows(shown), (path, index))
+        finally:
+            shutil.rmtree(tools, ignore_errors=True)
+
+    def test_libreoffice_filters_the_list(self):
+        for path in (self.path, self.path5):
+            with Office() as office:
+                document = office.load(path)
+                self.check_libreoffice(document, path)
+
+    def check_libreoffice(self, document, path):
+        unnamed = document.UnnamedDatabaseRanges
+        for index, name in enumerate(NAMES):
+            shown, column = SHOWN[name]
+            sheet = document.Sheets.getByIndex(index)
+            self.assertTrue(unnamed.hasByTable(index), (path, name))
+            database = unnamed.getByTable(index)
+            self.assertTrue(database.AutoFilter, (path, name))
+            area = database.getDataArea()
+            self.assertEqual((area.StartColumn, area.StartRow, area.EndColumn, area.EndRow),
+                             (1, 1, 3, 7), (path, name))
+            fields = database.getFilterDescriptor().getFilterFields2()
+            self.assertEqual([f.Field for f in fields][:1], [] if column is None else [column + 1],
+                             (path, name))
+            visible = [r for r in ALL if sheet.getRows().getByIndex(r).IsVisible]
+            self.assertEqual(visible, shown, (path, name))
+
+
+if __name__ == "__main__":
+    unittest.main()
