@@ -3,6 +3,7 @@
 #include "base/code_page.h"
 #include "biff/biff_record.h"
 #include "biff/record_ids.h"
+#include "biff/rk_number.h"
 
 #include <algorithm>
 #include <bit>
@@ -120,13 +121,6 @@ struct TBodyReader {
     }
 };
 
-double DecodeRk(uint32_t rk)
-{
-    const double value = (rk & 0x2) ? static_cast<double>(static_cast<int32_t>(rk) >> 2)
-                                    : std::bit_cast<double>(uint64_t{rk & 0xFFFFFFFCu} << 32);
-    return (rk & 0x1) ? value / 100.0 : value;
-}
-
 // Reads one AFDOper; a text's length is left in Number until its
 // characters are read.
 bool ReadDoper(TBodyReader& r, TFilterCondition& c, size_t& textLength)
@@ -141,7 +135,7 @@ bool ReadDoper(TBodyReader& r, TFilterCondition& c, size_t& textLength)
         break;
     case vtRk:
         c.Kind = TFilterValue::Number;
-        c.Number = DecodeRk(r.Long());
+        c.Number = DecodeRK(r.Long());
         r.Long();
         break;
     case vtNumber: {

@@ -204,8 +204,8 @@ std::optional<TFilterColumn> ColumnOf(uint16_t entry, std::u16string_view criter
         column.Top = op == xlTop10Items || op == xlTop10Percent;
         column.Percent = op >= xlTop10Percent;
         column.TopCount = static_cast<uint16_t>(number->Value);
-        column.Cond1 =
-            TFilterCondition{TFilterValue::Number, column.Top ? kSignGreaterEqual : kSignLessEqual};
+        column.Cond1.Kind = TFilterValue::Number;
+        column.Cond1.Sign = column.Top ? kSignGreaterEqual : kSignLessEqual;
         return column;
     }
     if (op != xlAnd && op != xlOr)
