@@ -3,6 +3,7 @@
 #include "base/wide_string.h"
 #include "cfb/compound_layout.h"
 #include "cfb/directory_tree.h"
+#include "cfb/file_bytes.h"
 #include "cfb/sector_table.h"
 
 #include <algorithm>
@@ -81,11 +82,11 @@ std::string Describe(const TDirectoryEntry& entry)
 
 class TCompoundReader::TImpl {
 public:
-    explicit TImpl(std::vector<uint8_t>&& bytes) : bytes_(std::move(bytes)) {}
+    explicit TImpl(TFileBytes&& bytes) : bytes_(std::move(bytes)) {}
 
     TCompoundResult Load()
     {
-        if (TCompoundResult sectors = TSectorFile::Load(bytes_, file_); !sectors)
+        if (TCompoundResult sectors = TSectorFile::Load(bytes_.View(), file_); !sectors)
             return sectors;
         if (TCompoundResult directory = ReadDirectory(); !directory)
             return directory;
@@ -117,7 +118,7 @@ private:
     TCompoundResult ReadRegular(const TDirectoryEntry& entry, std::vector<uint8_t>& out) const;
     TCompoundResult ReadMini(const TDirectoryEntry& entry, std::vector<uint8_t>& out) const;
 
-    std::vector<uint8_t> bytes_;
+    TFileBytes bytes_;
     TSectorFile file_;
     std::vector<TDirectoryEntry> entries_;
     std::vector<uint32_t> parents_;               // kNoStream for entries outside the tree
@@ -450,7 +451,7 @@ TCompoundOpenResult OpenFailure(TCompoundError error, std::string message)
 // Reads the whole of fd straight into bytes. A regular file gets its size
 // (and one byte to see the end) up front; anything else (a pipe) a buffer
 // that doubles as data comes.
-TCompoundResult ReadDescriptor(int fd, std::vector<uint8_t>& bytes)
+TCompoundResult ReadDescriptor(int fd, TFileBytes& bytes)
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
@@ -460,24 +461,22 @@ TCompoundResult ReadDescriptor(int fd, std::vector<uint8_t>& bytes)
     const bool regular = S_ISREG(status.st_mode);
     if (regular && static_cast<uint64_t>(status.st_size) > kMaxCompoundInput)
         return Fail(TCompoundError::TooLarge, "the file is larger than 4 GiB");
-    bytes.resize(regular ? static_cast<size_t>(status.st_size) + 1 : size_t{1} << 16);
-    size_t used = 0;
+    bytes.Reserve(regular ? static_cast<size_t>(status.st_size) + 1 : size_t{1} << 16);
     for (;;) {
-        if (used == bytes.size()) {
-            if (used > kMaxCompoundInput)
+        if (bytes.size() == bytes.Capacity()) {
+            if (bytes.size() > kMaxCompoundInput)
                 return Fail(TCompoundError::TooLarge, "the input is larger than 4 GiB");
-            bytes.resize(std::min<size_t>(2 * used, kMaxCompoundInput + 1));
+            bytes.Reserve(std::min<size_t>(2 * bytes.size(), kMaxCompoundInput + 1));
         }
-        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+        const ssize_t got = ::read(fd, bytes.End(), bytes.Capacity() - bytes.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return Fail(TCompoundError::CannotRead, std::strerror(errno));
         if (got == 0)
             break;
-        used += static_cast<size_t>(got);
+        bytes.Commit(static_cast<size_t>(got));
     }
-    bytes.resize(used);
     return {};
 }
 
@@ -487,7 +486,7 @@ TCompoundReader::TCompoundReader(std::unique_ptr<TImpl> impl) : impl_(std::move(
 
 TCompoundReader::~TCompoundReader() = default;
 
-TCompoundOpenResult TCompoundReader::Open(std::vector<uint8_t>&& bytes)
+TCompoundOpenResult TCompoundReader::Open(TFileBytes&& bytes)
 {
     if (bytes.size() > kMaxCompoundInput)
         return OpenFailure(TCompoundError::TooLarge, "the input is larger than 4 GiB");
@@ -496,6 +495,11 @@ TCompoundOpenResult TCompoundReader::Open(std::vector<uint8_t>&& bytes)
     if (!loaded)
         return {std::move(loaded), nullptr};
     return {{}, std::unique_ptr<TCompoundReader>(new TCompoundReader(std::move(impl)))};
+}
+
+TCompoundOpenResult TCompoundReader::Open(std::vector<uint8_t>&& bytes)
+{
+    return Open(TFileBytes(std::move(bytes)));
 }
 
 TCompoundOpenResult TCompoundReader::Open(std::span<const uint8_t> bytes)
@@ -510,7 +514,7 @@ TCompoundOpenResult TCompoundReader::Open(const std::filesystem::path& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return OpenFailure(TCompoundError::CannotRead, path.string() + ": " + std::strerror(errno));
-    std::vector<uint8_t> bytes;
+    TFileBytes bytes;
     TCompoundResult read;
     try {
         read = ReadDescriptor(fd, bytes);

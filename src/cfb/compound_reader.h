@@ -56,6 +56,7 @@ struct TCompoundEntryInfo {
 };
 
 class TCompoundReader;
+class TFileBytes;
 
 struct [[nodiscard]] TCompoundOpenResult {
     TCompoundResult status;
@@ -68,11 +69,11 @@ struct [[nodiscard]] TCompoundOpenResult {
 // Open checks the header, the DIFAT, the FAT, the directory and the tree of
 // entries under every storage. It gathers the mini FAT and the mini stream
 // too, but a fault there fails only the reads of small streams; a stream's
-// own chain is checked when the stream is read. Nothing the file says is trusted: every sector id is checked
-// against its table and the file, every chain is followed at most as many
-// steps as it can have, the entry tree is walked without recursion, and no
-// buffer is made larger than the input. A document whose last sector is cut
-// short is accepted as long as every byte a stream needs is there.
+// own chain is checked when the stream is read. Nothing the file says is trusted: every sector id
+// is checked against its table and the file, every chain is followed at most as many steps as it
+// can have, the entry tree is walked without recursion, and no buffer is made larger than the
+// input. A document whose last sector is cut short is accepted as long as every byte a stream needs
+// is there.
 //
 // Paths name entries below the root, their names joined by '/', such as
 // u"Workbook" or u"_VBA_PROJECT_CUR/VBA/dir"; names compare as the format
@@ -117,6 +118,8 @@ public:
 
 private:
     class TImpl;
+    // Opens bytes read whole from a file or taken over from a buffer.
+    static TCompoundOpenResult Open(TFileBytes&& bytes);
     explicit TCompoundReader(std::unique_ptr<TImpl> impl);
 
     std::unique_ptr<TImpl> impl_;

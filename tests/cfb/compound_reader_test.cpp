@@ -158,8 +158,9 @@ TEST(CompoundReader, ReadsADocumentWhoseFatNeedsDifatSectors)
 
 TEST(CompoundReader, OpensFromEveryKindOfSource)
 {
-    // Over 64 KiB, so that reading a pipe has to grow its buffer.
-    const Bytes data = PseudoRandomBytes(150000, 9);
+    // Over 2 MiB: a pipe's buffer grows from 64 KiB past the size where
+    // large files go into memory of their own kind, and a file starts there.
+    const Bytes data = PseudoRandomBytes(3'000'000, 9);
     const Bytes document = WriteDocument({{u"Workbook", data}});
     TempDir dir;
     const auto path = dir.Write("doc.xls", document);
