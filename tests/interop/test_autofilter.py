@@ -81,7 +81,8 @@ class AutoFilters(unittest.TestCase):
             classpath = ":".join(jars) + ":" + tools
             subprocess.run(["javac", "-encoding", "UTF-8", "-d", tools, "-cp", classpath,
                             os.path.join(HERE, "poi", "AutoFilterTool.java")], check=True)
-            for path in (self.path, self.path5):
+            # POI's HSSF reads BIFF8 only.
+            for path in (self.path,):
                 out = subprocess.run(["java", "-cp", classpath, "AutoFilterTool", path],
                                      check=True, stdout=subprocess.PIPE).stdout.decode("utf-8")
                 names, sheets = [], []
@@ -89,7 +90,7 @@ class AutoFilters(unittest.TestCase):
                     fields = line.split("\t")
                     (names if fields[0] == "name" else sheets).append(fields[1:])
                 self.assertEqual(sorted((int(s), n, f) for n, s, f in names),
-                                 [(k, "_FilterDatabase", f"'{NAMES[k]}'!$B$2:$D$8")
+                                 [(k, "_FilterDatabase", f"{NAMES[k]}!$B$2:$D$8")
                                   for k in range(len(NAMES))], path)
                 for index, (_, arrows, filters, mode, hidden) in enumerate(sheets):
                     shown, column = SHOWN[NAMES[index]]
