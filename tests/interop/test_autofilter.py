@@ -1,7 +1,8 @@
 """Autofilters. autofilter_samples.cpp writes one sheet per kind of
-criteria over the list at B2:D8 (BIFF8 and BIFF5). LibreOffice (through
-UNO) must find the autofilter over that area with its filter fields and
-the rows hidden as set; Apache POI HSSF must find the hidden
+criteria over the list at B2:D8 (BIFF8 and BIFF5), the last one with a
+picture and a comment beside the arrows. LibreOffice (through UNO) must
+find the autofilter over that area with its filter fields and the rows
+hidden (filtered) as set; Apache POI HSSF must find the hidden
 _FilterDatabase name, the AUTOFILTERINFO/AUTOFILTER records and the
 hidden rows; xlrd and olefile still open both files; our reader reads the
 filter back (its unit tests)."""
@@ -38,6 +39,20 @@ SHOWN = {
     "Shapes": ([2, 5], 1),
 }
 NAMES = list(SHOWN)
+
+# The filter fields LibreOffice takes from the BIFF8 file, through UNO's
+# getFilterFields3: (column within the list, FilterOperator2, values). It
+# joins two "=" texts with "or" into one field of two values, and reads
+# "=a*" as "begins with". Known gap: it takes no field from a number,
+# Boolean, "all blanks" or "all non-blanks" comparison (the rows it shows
+# are still those set), and no autofilter at all from a BIFF5 file.
+LIBREOFFICE_FIELDS = {
+    "TextOr": (0, 2, ["apple", "cherry"]),
+    "Wildcard": (0, 14, ["a"]),
+    "NotEqual": (0, 3, ["banana"]),
+    "Top3": (1, 8, ["3"]),
+    "Bottom40": (1, 11, ["40"]),
+}
 
 
 def hidden_rows(shown):
@@ -103,28 +118,45 @@ class AutoFilters(unittest.TestCase):
             shutil.rmtree(tools, ignore_errors=True)
 
     def test_libreoffice_filters_the_list(self):
-        for path in (self.path, self.path5):
-            with Office() as office:
-                document = office.load(path)
-                self.check_libreoffice(document, path)
+        with Office() as office:
+            document = office.load(self.path)
+            unnamed = document.getPropertyValue("UnnamedDatabaseRanges")
+            for index, name in enumerate(NAMES):
+                shown, column = SHOWN[name]
+                self.assertTrue(unnamed.hasByTable(index), name)
+                database = unnamed.getByTable(index)
+                self.assertTrue(database.AutoFilter, name)
+                area = database.getDataArea()
+                self.assertEqual((area.StartColumn, area.StartRow, area.EndColumn, area.EndRow),
+                                 (1, 1, 3, 7), name)
+                rows = document.Sheets.getByIndex(index).getRows()
+                self.assertEqual([r for r in ALL if rows.getByIndex(r).IsVisible], shown, name)
+                self.assertEqual([r for r in ALL if rows.getByIndex(r).IsFiltered],
+                                 hidden_rows(shown), name)
+                if name in LIBREOFFICE_FIELDS:
+                    fields = [(f.Field, f.Operator, sorted(v.StringValue for v in f.Values))
+                              for f in database.getFilterDescriptor().getFilterFields3()]
+                    self.assertEqual(fields, [LIBREOFFICE_FIELDS[name]], name)
 
-    def check_libreoffice(self, document, path):
-        unnamed = document.UnnamedDatabaseRanges
-        for index, name in enumerate(NAMES):
-            shown, column = SHOWN[name]
-            sheet = document.Sheets.getByIndex(index)
-            self.assertTrue(unnamed.hasByTable(index), (path, name))
-            database = unnamed.getByTable(index)
-            self.assertTrue(database.AutoFilter, (path, name))
-            area = database.getDataArea()
-            self.assertEqual((area.StartColumn, area.StartRow, area.EndColumn, area.EndRow),
-                             (1, 1, 3, 7), (path, name))
-            fields = database.getFilterDescriptor().getFilterFields2()
-            self.assertEqual([f.Field for f in fields][:1], [] if column is None else [column + 1],
-                             (path, name))
-            visible = [r for r in ALL if sheet.getRows().getByIndex(r).IsVisible]
-            self.assertEqual(visible, shown, (path, name))
+    def test_libreoffice_shows_the_picture_and_comment_beside_the_filter(self):
+        with Office() as office:
+            sheet = office.load(self.path).Sheets.getByName("Shapes")
+            page = sheet.DrawPage
+            # The arrows are no drawing objects in LibreOffice: only the picture.
+            self.assertEqual([page.getByIndex(i).ShapeType for i in range(page.Count)],
+                             ["com.sun.star.drawing.GraphicObjectShape"])
+            self.assertEqual(sheet.Annotations.Count, 1)
+            note = sheet.Annotations.getByIndex(0)
+            self.assertEqual((note.Position.Column, note.Position.Row, note.String),
+                             (1, 9, "Filtered list above"))
 
+    def test_libreoffice_keeps_the_rows_of_the_biff5_file(self):
+        with Office() as office:
+            document = office.load(self.path5)
+            for index, name in enumerate(NAMES):
+                rows = document.Sheets.getByIndex(index).getRows()
+                self.assertEqual([r for r in ALL if rows.getByIndex(r).IsVisible],
+                                 SHOWN[name][0], name)
 
 if __name__ == "__main__":
     unittest.main()

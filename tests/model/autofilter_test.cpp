@@ -191,9 +191,9 @@ TEST_F(AutoFilters, RefusedArgumentsChangeNothing)
 TEST_F(AutoFilters, ANewAreaReplacesTheOldFilter)
 {
     ASSERT_EQ(List()->AutoFilter(2, ">10"), 1);
-    ASSERT_EQ(FSheet.Range("F1", "G3")->AutoFilter(1, "=x"), 1);
+    ASSERT_EQ(FSheet.Range("F10", "G12")->AutoFilter(1, "=x"), 1);
     EXPECT_EQ(Shown(), (std::vector<int32_t>{3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(Cells(FSheet.AutoFilter().Range()), Cells(FSheet.Range("F1", "G3")));
+    EXPECT_EQ(Cells(FSheet.AutoFilter().Range()), Cells(FSheet.Range("F10", "G12")));
     EXPECT_EQ(FSheet._Drawing().FilterArrowCount(), 2);
 }
 

@@ -62,8 +62,8 @@ TEST(AutoFilterReader, SavedFiltersReadBack)
         ASSERT_NE(book, nullptr);
         IXLSWorksheet& wrote = *book->WorkSheets().Get(1);
         const std::vector<int32_t> hidden = HiddenRows(wrote, 4, 9);
-        ASSERT_EQ(hidden, (std::vector<int32_t>{4, 9}))
-            << "apple (5) and abc (1) are not in the top 4";
+        // Banana and cherry fail the names, apple (5) and abc (1) the top 4.
+        ASSERT_EQ(hidden, (std::vector<int32_t>{4, 5, 8, 9}));
 
         const auto back = testing::ReadStream(SaveInMemory(*book, c.format).stream);
         ASSERT_EQ(back.result, xlsOK);
@@ -112,8 +112,9 @@ TEST(AutoFilterReader, AReadFilterSavesAgain)
     EXPECT_EQ(second.Find(rt::AutoFilter)->body, first.Find(rt::AutoFilter)->body);
 }
 
-// A damaged AUTOFILTER record (cut anywhere) is left out and counted; an
-// autofilter whose area no filter database names is dropped.
+// A damaged AUTOFILTER record (cut anywhere) is left out and counted, the
+// other columns kept; an autofilter whose area no filter database names is
+// dropped and counted.
 TEST(AutoFilterReader, DamagedRecordsAreRepairs)
 {
     auto book = FilteredBook();
@@ -132,10 +133,22 @@ TEST(AutoFilterReader, DamagedRecordsAreRepairs)
                      stream.begin() + static_cast<long>(at + 4 + cut + shortBy));
         const auto back = testing::ReadStream(stream);
         SCOPED_TRACE(cut);
-        ASSERT_NE(back.result, 0);
-        if (back.result == xlsOK)
-            EXPECT_GE(back.report.Repairs, 1u);
+        ASSERT_EQ(back.result, xlsOK);
+        EXPECT_EQ(back.report.Repairs, 1u);
+        const TXLSFilters filters = back.book->WorkSheets().Get(1)->AutoFilter().Filters();
+        ASSERT_EQ(filters.Count(), 3);
+        EXPECT_FALSE(filters.Item(1)->On) << "the damaged column";
+        EXPECT_TRUE(filters.Item(2)->On) << "the sound one";
     }
+    // The filter database name made another built-in name: no area.
+    testing::Bytes stream = saved.stream;
+    const auto* name = saved.Find(rt::Name);
+    ASSERT_NE(name, nullptr);
+    stream[name->position + 4 + 15] = 0x0E;
+    const auto back = testing::ReadStream(stream);
+    ASSERT_EQ(back.result, xlsOK);
+    EXPECT_FALSE(back.book->WorkSheets().Get(1)->AutoFilterMode());
+    EXPECT_GE(back.report.Repairs, 1u);
 }
 
 } // namespace
