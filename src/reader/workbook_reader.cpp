@@ -88,7 +88,7 @@ private:
     void Name(TByteReader reader);
     void Window1(TByteReader reader);
     void ApplyPrintNames();
-    void ApplyFilterDatabase(IXLSWorksheet& sheet, const TNameArea& area);
+    bool ApplyFilterDatabase(IXLSWorksheet& sheet, const TNameArea& area);
     void DropUnplacedFilters();
     bool ReadAreas(const TNameRecord& name, std::vector<TNameArea>& areas) const;
     void FinishSelection();
@@ -436,19 +436,19 @@ bool TGlobalsReader::ReadAreas(const TNameRecord& name, std::vector<TNameArea>& 
 void TGlobalsReader::ApplyPrintNames()
 {
     for (const TNameRecord& name : FReport.Names) {
-        if (name.BuiltIn != kPrintArea && name.BuiltIn != kPrintTitles &&
-            name.BuiltIn != xlsNameFilterDatabase)
+        const bool database = name.BuiltIn == xlsNameFilterDatabase;
+        if (name.BuiltIn != kPrintArea && name.BuiltIn != kPrintTitles && !database)
             continue;
-        if (name.SheetIndex < 1 || static_cast<size_t>(name.SheetIndex) > FSheets.size())
-            continue;
-        IXLSWorksheet* sheet = FSheets[static_cast<size_t>(name.SheetIndex - 1)].Sheet;
+        IXLSWorksheet* sheet =
+            name.SheetIndex >= 1 && static_cast<size_t>(name.SheetIndex) <= FSheets.size()
+                ? FSheets[static_cast<size_t>(name.SheetIndex - 1)].Sheet
+                : nullptr;
         std::vector<TNameArea> areas;
-        if (!sheet || !ReadAreas(name, areas))
+        const bool placed = sheet && ReadAreas(name, areas);
+        if (database && !(placed && ApplyFilterDatabase(*sheet, areas.front())))
+            ++FReport.NamesNotTaken;
+        if (!placed || database)
             continue;
-        if (name.BuiltIn == xlsNameFilterDatabase) {
-            ApplyFilterDatabase(*sheet, areas.front());
-            continue;
-        }
         TXLSPageSetup& setup = *sheet->PageSetup();
         if (name.BuiltIn == kPrintArea) {
             const TNameArea& a = areas.front();
@@ -467,14 +467,16 @@ void TGlobalsReader::ApplyPrintNames()
     }
 }
 
-// The filter database gives the area of a sheet's autofilter; a database
-// without AUTOFILTERINFO belongs to another kind of filter and is left.
-void TGlobalsReader::ApplyFilterDatabase(IXLSWorksheet& sheet, const TNameArea& area)
+// The filter database gives the area of a sheet's autofilter; false for a
+// database without AUTOFILTERINFO (another kind of filter, not kept), a
+// second one or an empty area.
+bool TGlobalsReader::ApplyFilterDatabase(IXLSWorksheet& sheet, const TNameArea& area)
 {
     const TSheetAutoFilter& filter = sheet._AutoFilter();
     if (!filter.On || filter.Row1 >= 0 || area.Row1 > area.Row2 || area.Col1 > area.Col2)
-        return;
+        return false;
     RestoreAutoFilter(sheet, area.Row1, area.Row2, area.Col1, area.Col2);
+    return true;
 }
 
 // Autofilters whose area no filter database named are dropped.
