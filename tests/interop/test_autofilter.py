@@ -16,8 +16,8 @@ import unittest
 import olefile
 import xlrd
 
-from readers import Office, make_samples
-from test_reader import POI_JARS
+from readers import Office, libreoffice, make_samples
+from test_reader import POI_JARS, open_dump
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -52,6 +52,18 @@ LIBREOFFICE_FIELDS = {
     "NotEqual": (0, 3, ["banana"]),
     "Top3": (1, 8, ["3"]),
     "Bottom40": (1, 11, ["40"]),
+}
+
+# The criteria our reader finds in the file LibreOffice saves from the
+# BIFF8 sample: column -> [on, criteria1, operator, criteria2] (1 xlAnd,
+# 3 xlTop10Items, 6 xlBottom10Percent). LibreOffice writes its two-value
+# list of TextOr for no column (0xFFFF) and nothing for the criteria it did
+# not take; those sheets keep their area and hidden rows only.
+READ_FROM_LIBREOFFICE = {
+    "Wildcard": {0: [True, "=a*", 1, ""]},
+    "NotEqual": {0: [True, "<>banana", 1, ""]},
+    "Top3": {1: [True, "3", 3, ""]},
+    "Bottom40": {1: [True, "40", 6, ""]},
 }
 
 
@@ -149,6 +161,22 @@ class AutoFilters(unittest.TestCase):
             note = sheet.Annotations.getByIndex(0)
             self.assertEqual((note.Position.Column, note.Position.Row, note.String),
                              (1, 9, "Filtered list above"))
+
+    def test_reader_reads_the_filters_libreoffice_writes(self):
+        made = libreoffice(self.path, "xls")
+        dump = open_dump(made)
+        self.assertEqual(dump["result"], 1)
+        self.assertEqual(dump["shapesNotTaken"], 0)
+        for sheet in dump["sheets"]:
+            name = sheet["name"]
+            shown, _ = SHOWN[name]
+            filt = sheet["autofilter"]
+            self.assertIsNotNone(filt, name)
+            self.assertEqual(filt["range"], [1, 1, 7, 3], name)
+            self.assertEqual(filt["hidden"], hidden_rows(shown), name)
+            on = {k: f for k, f in enumerate(filt["filters"]) if f[0]}
+            if name in READ_FROM_LIBREOFFICE:
+                self.assertEqual(on, READ_FROM_LIBREOFFICE[name], name)
 
     def test_libreoffice_keeps_the_rows_of_the_biff5_file(self):
         with Office() as office:
