@@ -1,11 +1,11 @@
 #include "biff/string_table.h"
 
-#include <vandrilo/xls_error.h>
 #include "base/wide_string.h"
 #include "biff/record_ids.h"
 #include "biff/xls_blob.h"
 #include "biff/xls_blob_list.h"
 #include "containers/hash.h"
+#include <vandrilo/xls_error.h>
 
 #include <algorithm>
 #include <utility>
@@ -237,7 +237,7 @@ void TXLSStringTable::Reserve(size_t count)
 
 void TXLSStringTable::Rehash(size_t buckets)
 {
-    std::vector<TSTHashEntry> old(buckets);
+    TLargeVector<TSTHashEntry> old(buckets);
     old.swap(Fields);
     for (const TSTHashEntry& entry : old)
         if (entry.Index != 0)
@@ -252,8 +252,11 @@ int32_t TXLSStringTable::TakeFreeSlot()
         return index;
     }
     const int32_t index = ++FSCount;
-    if (static_cast<size_t>(index / TXLSIncrementArray::kSlotCount) >= FSArray.size())
-        FSArray.push_back(std::make_unique<TXLSIncrementArray>());
+    if (static_cast<size_t>(index / TXLSIncrementArray::kSlotCount) >= FSArray.size()) {
+        FSArray.reserve(FSArray.size() + 1);
+        FSArray.push_back(new (FSlotBlocks.Allocate(sizeof(TXLSIncrementArray)))
+                              TXLSIncrementArray);
+    }
     return index;
 }
 

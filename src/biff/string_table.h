@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/huge_pages.h"
 #include "biff/text_store.h"
 
 #include <array>
@@ -165,14 +166,15 @@ private:
     // stays at most about twice the size of its texts.
     void CompactWhenWasteful();
 
-    std::vector<std::unique_ptr<TXLSIncrementArray>> FSArray;
+    std::vector<TXLSIncrementArray*> FSArray; // in FSlotBlocks
+    TSlabArena FSlotBlocks;
     TXLSTextStore FTexts;
     int32_t FSCount = 0;
     std::vector<int32_t> FEArray; // free slots below FSCount, most recent last
     int32_t FTotalCount = 0;
     int32_t FUniqueCount = 0; // also the number of hash entries
     // The hash: a power-of-two count of buckets, at most three quarters used.
-    std::vector<TSTHashEntry> Fields;
+    TLargeVector<TSTHashEntry> Fields;
     uint16_t FBiffSizeLimit = 8224;
     uint32_t FStringPerExtSST = 8;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/huge_pages.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -28,7 +30,7 @@ public:
     // The text of length units at position.
     std::u16string_view Get(uint32_t position, uint32_t length) const
     {
-        return {FChunks[position / kChunkUnits].get() + position % kChunkUnits, length};
+        return {FChunks[position / kChunkUnits] + position % kChunkUnits, length};
     }
     // Counts length units as no longer used.
     void Release(uint32_t length) { FWaste += length; }
@@ -39,7 +41,8 @@ public:
     uint64_t Waste() const { return FWaste; }
 
 private:
-    std::vector<std::unique_ptr<char16_t[]>> FChunks;
+    std::vector<char16_t*> FChunks; // in FArena
+    TSlabArena FArena;
     uint32_t FFree = 0; // units left in the last chunk
     uint64_t FUsed = 0;
     uint64_t FWaste = 0;

@@ -11,9 +11,8 @@ namespace vandrilo {
 
 // The whole content of a file, held in memory for reading. Bytes read from
 // a descriptor go into memory that is not zeroed first, and a large file's
-// memory is aligned to huge pages and advised for them: a fresh page costs
-// a fault, and for a file of many megabytes those faults (not the copy)
-// are most of the time of taking it in.
+// memory comes from AllocateLarge: for a file of many megabytes the faults
+// of fresh pages, not the copy, are most of the time of taking it in.
 class TFileBytes {
 public:
     TFileBytes() = default;

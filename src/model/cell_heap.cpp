@@ -55,10 +55,10 @@ TXLSCellRef& TXLSCellHeap::GetOrCreateValue(int32_t row, int32_t col)
     if (!block)
         block = std::make_unique<Block>();
     TXLSCellRow& cells = (*block)[static_cast<size_t>(row & 0xFF)];
-    cells.Reserve(FRowLengthHint);
+    cells.Reserve(FRowLengthHint, FRowPool);
     bool made = false;
     TXLSCellRef& cell =
-        cells.FindOrMake(static_cast<uint16_t>(row), static_cast<uint8_t>(col), made);
+        cells.FindOrMake(static_cast<uint16_t>(row), static_cast<uint8_t>(col), made, FRowPool);
     if (!made)
         return cell;
     FRowLengthHint = static_cast<uint16_t>(cells.Count());

@@ -117,6 +117,7 @@ private:
     // The place of the first area whose top-left is at or after (row, col).
     std::vector<TXLSMergeArea>::const_iterator AreaAtOrAfter(int32_t row, int32_t col) const;
 
+    TXLSCellRowPool FRowPool; // outlives the rows, which hold its memory
     std::array<std::unique_ptr<Block>, 256> D;
     std::vector<TXLSMergeArea> FMergeAreas;
     // Cells of the row that last received one: the room a new row starts

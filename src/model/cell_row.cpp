@@ -13,9 +13,20 @@ constexpr uint16_t kColumnsPerRow = 256;
 
 } // namespace
 
-TXLSCellRow::~TXLSCellRow()
+TXLSCellRef* TXLSCellRowPool::Take(uint16_t capacity)
 {
-    std::free(FCells);
+    if (TFreePiece* piece = FFree[capacity]) {
+        FFree[capacity] = piece->Next;
+        return reinterpret_cast<TXLSCellRef*>(piece);
+    }
+    return static_cast<TXLSCellRef*>(FArena.Allocate(capacity * sizeof(TXLSCellRef)));
+}
+
+void TXLSCellRowPool::Give(TXLSCellRef* cells, uint16_t capacity)
+{
+    if (!cells)
+        return;
+    FFree[capacity] = new (cells) TFreePiece{FFree[capacity]};
 }
 
 TXLSCellRef* TXLSCellRow::LowerBound(int32_t col) const
@@ -33,21 +44,21 @@ TXLSCellRef* TXLSCellRow::Find(int32_t col) const
     return found != end() && found->Col() == col ? found : nullptr;
 }
 
-TXLSCellRef& TXLSCellRow::FindOrInsert(uint16_t row, uint8_t col, bool& made)
+TXLSCellRef& TXLSCellRow::FindOrInsert(uint16_t row, uint8_t col, bool& made, TXLSCellRowPool& pool)
 {
     made = true;
     if (FCount == 0 || FCells[FCount - 1].Col() < col)
-        return MakeAt(FCount, row, col);
+        return MakeAt(FCount, row, col, pool);
     // The last cell lies at or right of col, so the place holds a cell.
     TXLSCellRef* place = LowerBound(col);
     made = place->Col() != col;
-    return made ? MakeAt(static_cast<uint16_t>(place - FCells), row, col) : *place;
+    return made ? MakeAt(static_cast<uint16_t>(place - FCells), row, col, pool) : *place;
 }
 
-TXLSCellRef& TXLSCellRow::MakeAt(uint16_t index, uint16_t row, uint8_t col)
+TXLSCellRef& TXLSCellRow::MakeAt(uint16_t index, uint16_t row, uint8_t col, TXLSCellRowPool& pool)
 {
     if (FCount == FCapacity)
-        Grow();
+        Grow(pool);
     TXLSCellRef* place = FCells + index;
     if (index < FCount)
         std::memmove(place + 1, place, (FCount - index) * sizeof(TXLSCellRef));
@@ -62,18 +73,20 @@ void TXLSCellRow::Erase(TXLSCellRef& cell)
     --FCount;
 }
 
-void TXLSCellRow::Grow()
+void TXLSCellRow::Grow(TXLSCellRowPool& pool)
 {
     Resize(static_cast<uint16_t>(
-        std::min<int32_t>(FCapacity + std::max(2, FCapacity / 4), kColumnsPerRow)));
+               std::min<int32_t>(FCapacity + std::max(2, FCapacity / 4), kColumnsPerRow)),
+           pool);
 }
 
-void TXLSCellRow::Resize(uint16_t capacity)
+void TXLSCellRow::Resize(uint16_t capacity, TXLSCellRowPool& pool)
 {
-    void* cells = std::realloc(FCells, capacity * sizeof(TXLSCellRef));
-    if (!cells)
-        throw std::bad_alloc();
-    FCells = static_cast<TXLSCellRef*>(cells);
+    TXLSCellRef* cells = pool.Take(capacity);
+    if (FCount > 0)
+        std::memcpy(static_cast<void*>(cells), FCells, FCount * sizeof(TXLSCellRef));
+    pool.Give(FCells, FCapacity);
+    FCells = cells;
     FCapacity = capacity;
 }
 

@@ -44,6 +44,13 @@ struct TBookContext {
     static constexpr int32_t kForeignSheets = -2;
     std::vector<int32_t> ExternIds;
     std::vector<int32_t> NameIds;
+    // The sheet made for each BOUNDSHEET (nullptr where none was), and for
+    // BIFF5, whose 3-D references name sheets by these indexes, the sheets
+    // (first << 16 | last, or kForeignKey) each position of ExternIds was
+    // given for.
+    static constexpr uint32_t kForeignKey = UINT32_MAX;
+    std::vector<IXLSWorksheet*> BoundSheets;
+    std::vector<uint32_t> Biff5SheetKeys;
     // The cached results of the formula cells read, handed to the engine
     // once the whole stream is read: the edits of reading would make them
     // stale otherwise.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 namespace vandrilo {
 
 class IXLSWorksheet;
 struct TBookContext;
+struct TCompiledFormula;
 
 // What formulas of the file refer to, made known to the formula engine
 // once the globals are read and before any sheet's formulas are: each
@@ -16,10 +18,16 @@ struct TBookContext;
 // nullptr where none was.
 //
 // Built-in print areas and titles go to the page setup instead (read by
-// the globals); the other built-in names and BIFF5 names are not taken
-// and counted in the report. All names exist before their formulas are
+// the globals); the other built-in names are not taken and counted in the
+// report. All names exist before their formulas are
 // mapped, so a name may use one defined after it.
 void MapExternSheets(TBookContext& context, std::span<IXLSWorksheet* const> boundSheets);
 void ReadNames(TBookContext& context, std::span<IXLSWorksheet* const> boundSheets);
+
+// A BIFF5 formula in the BIFF8 form, its 3-D references given positions of
+// the context's extern ids (see Biff5FormulaToBiff8); false when it cannot
+// be read.
+[[nodiscard]] bool Biff5Formula(TBookContext& context, std::span<const uint8_t> tokens,
+                                std::span<const uint8_t> extra, TCompiledFormula& out);
 
 } // namespace vandrilo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/huge_pages.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -50,7 +52,7 @@ private:
     std::span<const uint8_t> FStream;
     size_t FPos = 0;
     bool FDamaged = false;
-    std::vector<uint8_t> FJoined;
+    TLargeVector<uint8_t> FJoined;
     std::vector<uint32_t> FSplits;
     std::vector<std::span<const uint8_t>> FParts; // the CONTINUE bodies being joined
 };

@@ -3,6 +3,8 @@
 // texts the string table keeps.
 #include "reader/sheet_reader.h"
 
+#include "reader/name_reader.h"
+
 #include "biff/record_ids.h"
 #include "biff/rk_number.h"
 #include "biff/string_table.h"
@@ -344,11 +346,15 @@ void TSheetReader::Formula(TByteReader reader)
     } else if (result[0] == kResultError) {
         cell->_SetLoadedNumber(xlError, IsErrorCode(result[2]) ? result[2] : uint8_t{xlErrNA});
     }
-    // BIFF5 tokens differ from the ones the engine keeps: those cells keep
-    // their values.
+    // BIFF5 tokens go into the BIFF8 form first; a formula that cannot
+    // leaves its cell with the value.
+    const bool textResult = tagged && (result[0] == kResultString || result[0] == kResultEmpty);
+    const auto extra = reader.Data().subspan(reader.Position());
+    TCompiledFormula biff8;
     if (FBiff8)
-        FFormulas.Cell(row, col, tokens, reader.Data().subspan(reader.Position()),
-                       tagged && (result[0] == kResultString || result[0] == kResultEmpty));
+        FFormulas.Cell(row, col, tokens, extra, textResult);
+    else if (Biff5Formula(FContext, tokens, extra, biff8))
+        FFormulas.Cell(row, col, biff8.Tokens(), biff8.Extra(), textResult);
     else
         ++FContext.Report.FormulasValueOnly;
     if (!FContext.Hooks.Formula)
@@ -413,8 +419,15 @@ void TSheetReader::SharedFormula(TByteReader reader, bool array)
         ++FContext.Report.Repairs;
         return;
     }
-    if (FBiff8)
+    TCompiledFormula biff8;
+    if (FBiff8) {
         FFormulas.Area(formula);
+    } else if (Biff5Formula(FContext, formula.Tokens, formula.Extra, biff8)) {
+        TFormulaRecord converted = formula;
+        converted.Tokens = biff8.Tokens();
+        converted.Extra = biff8.Extra();
+        FFormulas.Area(converted);
+    }
     if (FContext.Hooks.Formula)
         FContext.Hooks.Formula(formula);
 }

@@ -370,6 +370,8 @@ class ReaderFormulasAgainstLibreOffice(unittest.TestCase):
             doc.storeToURL(uno.systemPathToFileUrl(cls.plain), (prop("FilterName", "MS Excel 97"),))
             doc.storeToURL(uno.systemPathToFileUrl(cls.secret),
                            (prop("FilterName", "MS Excel 97"), prop("Password", "secret")))
+        # LibreOffice writes no BIFF5; Gnumeric writes the same workbook as BIFF5.
+        cls.biff5 = make_gnumeric(cls.plain, os.path.join(cls.dir, "biff5.xls"), 5)
 
     @classmethod
     def tearDownClass(cls):
@@ -397,6 +399,11 @@ class ReaderFormulasAgainstLibreOffice(unittest.TestCase):
 
     def test_formulas_and_names(self):
         self.check_formulas(open_dump(self.plain))
+
+    def test_biff5_formulas_and_names(self):
+        dump = open_dump(self.biff5)
+        self.assertEqual(dump["biff"], 5)
+        self.check_formulas(dump)
 
     def test_encrypted_workbook(self):
         self.check_formulas(open_dump(self.secret, "secret"))
@@ -509,21 +516,7 @@ class CorpusThroughLibreOffice(unittest.TestCase):
                 self.assertEqual(self.saves[key], 1)
                 if key != "gnumeric5":  # xlrd fails on Gnumeric's BIFF5 names
                     self.assertEqual(xlrd_values(self.saved[key]), xlrd_values(path))
-                saved, source = self.office[key + ".saved"], self.office[key]
-                if key == "gnumeric5":
-                    # BIFF5 formulas are read as their cached values only,
-                    # and Gnumeric caches none.
-                    saved, source = without_formulas(saved, source), without_formulas(source, source)
-                self.assertEqual(saved, source)
-
-
-def without_formulas(sheets, source):
-    """The cells of sheets other than those holding formulas in source."""
-    formulas = [{place for place, (_shown, _value, formula) in cells.items()
-                 if formula.startswith("=") and formula not in ("=TRUE()", "=FALSE()")}
-                for _name, cells in source]
-    return [(name, {place: cell for place, cell in cells.items() if place not in skip})
-            for (name, cells), skip in zip(sheets, formulas)]
+                self.assertEqual(self.office[key + ".saved"], self.office[key])
 
 
 def office_cells(office, path):

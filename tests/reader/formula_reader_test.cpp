@@ -229,12 +229,21 @@ TEST(FormulaReader, UndecodableFormulasKeepTheirValues)
         EXPECT_EQ(CellValue(back, 1, 1), Variant::Double(42)) << c.what;
         EXPECT_EQ(FormulaAt(back, 1, 1), Variant::Double(42)) << c.what;
     }
-    // BIFF5 tokens are not read: the formula keeps its value.
-    const RecordList biff5 = {{rt::Formula, FormulaBody(0, 0, Number(42), {0x1E, 7, 0})}};
+}
+
+// BIFF5 tokens are read through their BIFF8 form; those it cannot take
+// keep the value.
+TEST(FormulaReader, Biff5FormulasAreRead)
+{
+    const RecordList biff5 = {
+        {rt::Formula, FormulaBody(0, 0, Number(42), {0x1E, 7, 0, 0x44, 0x00, 0xC0, 0x01, 0x03})},
+        {rt::Formula, FormulaBody(1, 0, Number(5), {0x39, 0xFF, 0xFF})},
+    };
     const auto back = ReadStream(OneSheetStream({}, biff5, false));
     ASSERT_EQ(back.result, xlsOK);
     EXPECT_EQ(back.report.FormulasValueOnly, 1u);
-    EXPECT_EQ(FormulaAt(back, 1, 1), Variant::Double(42));
+    EXPECT_EQ(FormulaAt(back, 1, 1), Variant::String(u"=7+B1"));
+    EXPECT_EQ(FormulaAt(back, 2, 1), Variant::Double(5));
 }
 
 } // namespace
