@@ -3,6 +3,7 @@
 /// \file
 /// Ranges of cells on a worksheet (TXLSRange).
 
+#include <vandrilo/autofilter.h>
 #include <vandrilo/validation.h>
 #include <vandrilo/variant.h>
 #include <vandrilo/xls_object.h>
@@ -222,6 +223,28 @@ public:
     TXLSValidation Validation();
     /// The conditional formats of the range's cells.
     TXLSFormatConditions FormatConditions();
+
+    /// Turns the sheet's autofilter on over this range, its first row the
+    /// header (a one-row range reaches down to the sheet's last used row),
+    /// in place of a filter the sheet had (whose hidden rows are shown
+    /// again). Answers 1.
+    [[nodiscard]] int32_t AutoFilter();
+    /// Filters a column: field counts from 1 at the filter's first column.
+    /// When the range's first cell lies in the sheet's autofilter, that
+    /// filter is used; otherwise the range becomes the filter first (as
+    /// AutoFilter()). Criteria1 and criteria2 are comparisons such as
+    /// "=abc", ">10", "<>x", "=*wild*" (see TXLSFilter); op a
+    /// TXlAutoFilterOperator, with xlOr needing both criteria and the top 10
+    /// operators a count (1 to 500) or a percentage (1 to 100) in criteria1.
+    /// Without criteria (and xlAnd or xlOr) the column's filter is cleared.
+    /// The rows the criteria leave out are hidden, the others shown.
+    /// Answers 1, or -1 with nothing changed for a field outside the
+    /// filter, an unknown operator, or a missing or malformed criterion.
+    [[nodiscard]] int32_t AutoFilter(int32_t field, std::u16string_view criteria1 = {},
+                                     int32_t op = xlAnd, std::u16string_view criteria2 = {});
+    /// The same with UTF-8 criteria.
+    [[nodiscard]] int32_t AutoFilter(int32_t field, std::string_view utf8Criteria1,
+                                     int32_t op = xlAnd, std::string_view utf8Criteria2 = {});
 
     /// The effective format of the first cell.
     int32_t XFIndex() const;

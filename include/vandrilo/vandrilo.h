@@ -3,6 +3,7 @@
 // Everything a program needs to build and save workbooks: the workbook, its
 // sheets, ranges and cell formats, page setup, pictures and the version.
 
+#include <vandrilo/autofilter.h>
 #include <vandrilo/bitmap.h>
 #include <vandrilo/comments.h>
 #include <vandrilo/charts.h>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vandrilo/autofilter.h>
 #include <vandrilo/comments.h>
 #include <vandrilo/hyperlinks.h>
 #include <vandrilo/names.h>
@@ -25,6 +26,7 @@ class TXLSColumnInfoList;
 class TMsoDrawing;
 class TXLSShapes;
 struct TSheetRules;
+struct TSheetAutoFilter;
 class TXLSChartObjects;
 
 /// One worksheet of a workbook. It owns the sheet's cells, row and column
@@ -164,6 +166,18 @@ public:
     TXLSShapes& Shapes() const;
     /// The sheet's cell comments.
     TXLSComments Comments() const { return TXLSComments(*FDrawing); }
+    /// The sheet's autofilter (see TXLSRange::AutoFilter).
+    TXLSAutoFilter AutoFilter() { return TXLSAutoFilter(*this); }
+    /// Whether the sheet shows autofilter drop-down arrows.
+    bool AutoFilterMode() const;
+    /// SetAutoFilterMode(false) removes the autofilter and shows the rows it
+    /// hid; true changes nothing (a filter is made through
+    /// TXLSRange::AutoFilter).
+    void SetAutoFilterMode(bool value);
+    /// Whether rows may be hidden by the autofilter's criteria.
+    bool FilterMode() const;
+    /// The autofilter's state; for library use.
+    TSheetAutoFilter& _AutoFilter() const { return *FAutoFilter; }
     /// The sheet's embedded charts, made on first use.
     TXLSChartObjects& ChartObjects();
 
@@ -267,6 +281,7 @@ private:
     TXLSProtect FProtect;
     std::vector<TXLSHyperlink> FHyperlinks;
     std::unique_ptr<TSheetRules> FRules;
+    std::unique_ptr<TSheetAutoFilter> FAutoFilter;
     std::shared_ptr<TXLSPageSetup> FIPageSetup;
     TXLSHPageBreaks FHPageBreaks;
     TXLSVPageBreaks FVPageBreaks{TXLSPageBreaks::kLastColumn};

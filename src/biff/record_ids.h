@@ -8,6 +8,8 @@
 namespace vandrilo::rt {
 
 inline constexpr uint16_t Array = 0x0221;
+inline constexpr uint16_t AutoFilter = 0x009E;
+inline constexpr uint16_t AutoFilterInfo = 0x009D;
 inline constexpr uint16_t Backup = 0x0040;
 inline constexpr uint16_t Blank = 0x0201;
 inline constexpr uint16_t BOF = 0x0809;
@@ -41,6 +43,7 @@ inline constexpr uint16_t ExtSST = 0x00FF;
 inline constexpr uint16_t FeatHeadr = 0x0867;
 inline constexpr uint16_t FilePass = 0x002F;
 inline constexpr uint16_t FnGroupCount = 0x009C;
+inline constexpr uint16_t FilterMode = 0x009B;
 inline constexpr uint16_t Font = 0x0031;
 inline constexpr uint16_t Footer = 0x0015;
 inline constexpr uint16_t Format = 0x041E;

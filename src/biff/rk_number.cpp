@@ -1,5 +1,6 @@
 #include "biff/rk_number.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -50,6 +51,15 @@ bool EncodeRK(double value, uint32_t& rk)
         return true;
     }
     return false;
+}
+
+// Bit 0 divides by 100, bit 1 marks a 30-bit integer, else the top 30
+// bits of a double.
+double DecodeRK(uint32_t rk)
+{
+    const double value = (rk & 0x2) ? static_cast<double>(static_cast<int32_t>(rk) >> 2)
+                                    : std::bit_cast<double>(uint64_t{rk & 0xFFFFFFFCu} << 32);
+    return (rk & 0x1) ? value / 100.0 : value;
 }
 
 } // namespace vandrilo

@@ -5,6 +5,7 @@
 #include "biff/xls_blob_list.h"
 #include "drawing/comment_shape.h"
 #include "drawing/drawing_group.h"
+#include "drawing/dropdown_shape.h"
 #include "drawing/mso_header.h"
 #include "drawing/mso_picture.h"
 #include "drawing/picture_frame.h"
@@ -262,10 +263,24 @@ TMSOShapePictureFrame* TMsoDrawing::PlacePicture(const TMSOPicture* Picture)
     return placed;
 }
 
+void TMsoDrawing::SetFilterArrows(uint16_t row, uint16_t col1, uint16_t col2)
+{
+    std::vector<TMsoShapeContainer*> old;
+    old.swap(FArrows);
+    for (TMsoShapeContainer* arrow : old)
+        FShapeList.Delete(arrow);
+    for (uint32_t col = col1; col <= col2; ++col) {
+        auto arrow = std::make_shared<TMSOShapeDropDown>(*this, row, static_cast<uint16_t>(col));
+        FArrows.push_back(arrow.get());
+        FShapeList.AddItem(std::move(arrow));
+    }
+}
+
 void TMsoDrawing::DeleteShape(TMsoShapeContainer* Item)
 {
     if (!Item)
         return;
+    std::erase(FArrows, Item);
     FPictures->_Forget(Item);
     if (const auto* comment = dynamic_cast<const TMSOShapeComment*>(Item))
         FComments.erase(uint32_t{comment->Row()} << 16 | comment->Col());

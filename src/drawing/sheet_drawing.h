@@ -189,6 +189,11 @@ public:
     TMSOShapePictureFrame* AddPicture(std::span<const uint8_t> Data);
     // The same for a bitmap, which is stored as PNG.
     TMSOShapePictureFrame* AddPicture(const TBitmap& Bitmap);
+    // Replaces the autofilter's drop-down arrows by one over each header
+    // cell of row, columns col1..col2 (0-based); col1 > col2 only removes them.
+    void SetFilterArrows(uint16_t row, uint16_t col1, uint16_t col2);
+    int32_t FilterArrowCount() const { return static_cast<int32_t>(FArrows.size()); }
+
     // Removes the shape (and any handle of the picture collection on it);
     // the stored picture stays in the group's store.
     void DeleteShape(TMsoShapeContainer* Item);
@@ -220,6 +225,8 @@ private:
     std::unique_ptr<TXLSShapes> FPictures;
     // The comment of each cell that has one, by row << 16 | column.
     std::map<uint32_t, TMSOShapeComment*> FComments;
+    // The autofilter's arrows, owned by the shape list.
+    std::vector<TMsoShapeContainer*> FArrows;
 };
 
 } // namespace vandrilo

@@ -6,6 +6,7 @@
 
 #include "base/code_page.h"
 #include "base/wide_string.h"
+#include "biff/autofilter_records.h"
 #include "biff/biff_record.h"
 #include "biff/extern_sheet.h"
 #include "biff/names.h"
@@ -209,6 +210,12 @@ int32_t TWorkbookWriter::StoreNames(TXLSBlobList& list) const
         entry.PrintTitleRowTo = setup.FPrintTitleRowTo;
         entry.PrintTitleColumnFrom = setup.FPrintTitleColumnFrom;
         entry.PrintTitleColumnTo = setup.FPrintTitleColumnTo;
+        if (const TSheetAutoFilter& filter = sheet._AutoFilter(); filter.On)
+            entry.Autofilter = TXLSNameAutofilter{.ExternID = filter.ExternID,
+                                                  .FirstRow = filter.Row1 + 1,
+                                                  .LastRow = filter.Row2 + 1,
+                                                  .FirstColumn = filter.Col1 + 1,
+                                                  .FieldCount = filter.ColumnCount()};
         sheets.push_back(std::move(entry));
     }
     // Name formulas refer to sheets and names by where this save puts them;

@@ -7,6 +7,7 @@
 #include <vandrilo/worksheet.h>
 #include <vandrilo/xls_error.h>
 #include "base/code_page.h"
+#include "biff/autofilter_records.h"
 #include "biff/biff_record.h"
 #include "biff/hyperlink_record.h"
 #include "biff/record_ids.h"
@@ -172,8 +173,24 @@ int32_t TSheetWriter::StoreHeader()
         chain.Then([&] { return FBook.StoreBiff5ExternSheets(FSheet.Index(), FDataHeader); });
     AddPageSettings(chain);
     AddProtection(chain);
+    AddAutoFilter(chain);
     chain.Add(DimensionsRecord());
     return chain.Result();
+}
+
+// FILTERMODE when criteria hide rows, AUTOFILTERINFO with the number of
+// arrows, and an AUTOFILTER record per column with criteria; the arrows
+// themselves are shapes of the drawing.
+void TSheetWriter::AddAutoFilter(TRecordChain& chain) const
+{
+    const TSheetAutoFilter& filter = FSheet._AutoFilter();
+    if (!filter.On)
+        return;
+    if (!filter.Columns.empty())
+        chain.Add(NewRecord(rt::FilterMode, 0));
+    chain.Add(AutoFilterInfoRecord(static_cast<uint16_t>(filter.ColumnCount())));
+    for (const TFilterColumn& column : filter.Columns)
+        chain.Add(AutoFilterRecord(column, FVersion.Biff5(), FSheet.Workbook()->CodePage()));
 }
 
 // The calculation settings and the default column width.

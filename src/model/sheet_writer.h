@@ -96,6 +96,7 @@ private:
     void AddPageBreaks(TRecordChain& chain) const;
     std::unique_ptr<TXLSBlob> PageBreaksRecord(const TXLSPageBreaks& breaks, uint16_t id) const;
     void AddProtection(TRecordChain& chain) const;
+    void AddAutoFilter(TRecordChain& chain) const;
     std::unique_ptr<TXLSBlob> DimensionsRecord() const;
     void AddColInfoRecords(TRecordChain& chain) const;
     std::unique_ptr<TXLSBlob> Window2Record() const;

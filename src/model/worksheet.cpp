@@ -6,6 +6,7 @@
 #include <vandrilo/workbook.h>
 #include <vandrilo/worksheets.h>
 #include "base/wide_string.h"
+#include "biff/autofilter_records.h"
 #include "biff/sheet_rules.h"
 #include "drawing/sheet_drawing.h"
 #include "formats/format_list.h"
@@ -28,6 +29,7 @@ IXLSWorksheet::IXLSWorksheet(TXLSWorkbook* workbook, int32_t sheetID)
     FRowInfo = std::make_unique<TXLSRowInfoList>(&workbook->_XFList());
     FFormulas = std::make_unique<TSheetFormulas>(*this);
     FRules = std::make_unique<TSheetRules>();
+    FAutoFilter = std::make_unique<TSheetAutoFilter>();
     TXLSCellContext cells;
     cells.SST = workbook->_SST();
     cells.Formulas = FFormulas.get();
@@ -39,8 +41,8 @@ IXLSWorksheet::IXLSWorksheet(TXLSWorkbook* workbook, int32_t sheetID)
     FCells = std::make_unique<TXLSCellHeap>(std::move(cells));
     FCellsRange = TXLSRange::Create(this, u"A1", u"IV65536");
     FSelection = TXLSRange::Create(this, u"A1", u"A1");
-    // The drawing asks the sheet where shapes lie; the autofilter, which
-    // would take drop-down shapes, is not part of the library.
+    // The drawing asks the sheet where shapes lie; the autofilter's arrows
+    // are made from the sheet's filter (SetFilterArrows), not handed back.
     FDrawing = std::make_unique<TMsoDrawing>(
         workbook->_DrawingGroup(), sheetID, nullptr,
         [workbook](int32_t index) { return workbook->GetCustomColor2(index); },

@@ -3,6 +3,7 @@
 #include "base/code_page.h"
 #include "chart/chart_shape.h"
 #include "drawing/comment_shape.h"
+#include "drawing/dropdown_shape.h"
 #include "drawing/mso_header.h"
 #include "drawing/mso_picture.h"
 #include "drawing/picture_frame.h"
@@ -549,6 +550,10 @@ void TSheetDrawingReader::Finish(TMsoDrawing& drawing, const std::vector<uint32_
             object->Chart.reset();
             continue;
         }
+        // Drop-down arrows (autofilter, list validation) are made again by
+        // whatever shows them: they are neither pictures nor comments.
+        if (object && object->Type == xlsObjectTypeDropDown && shape.ShapeType == msosptHostControl)
+            continue;
         const auto note = object && object->Type == xlsObjectTypeNote && object->Id != 0
                               ? notes.find(object->Id)
                               : notes.end();

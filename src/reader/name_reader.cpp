@@ -98,7 +98,8 @@ void ReadNames(TBookContext& context, std::span<IXLSWorksheet* const> boundSheet
             name.BuiltIn == 0xFF ? TableOf(context, boundSheets, name) : nullptr;
         TXLSCustomName* item =
             table ? table->Add(name.Name, std::nullopt, name.Options & kNameHidden) : nullptr;
-        if (!item && name.BuiltIn != xlsNamePrintArea && name.BuiltIn != xlsNamePrintTitles)
+        if (!item && name.BuiltIn != xlsNamePrintArea && name.BuiltIn != xlsNamePrintTitles &&
+            name.BuiltIn != xlsNameFilterDatabase)
             ++report.NamesNotTaken;
         taken.push_back(item);
         context.NameIds.push_back(item ? item->NameID() : -1);

@@ -6,6 +6,7 @@
 #include "reader/name_reader.h"
 
 #include "biff/record_ids.h"
+#include "biff/rk_number.h"
 #include "biff/string_table.h"
 #include "formats/format_list.h"
 #include "model/cell_heap.h"
@@ -14,7 +15,6 @@
 #include <vandrilo/worksheet.h>
 #include <vandrilo/xls_error.h>
 
-#include <bit>
 #include <cmath>
 
 namespace vandrilo {
@@ -28,15 +28,6 @@ constexpr int32_t kMaxCol = 255;
 // FORMULA's cached result: a number, or a tag in the top word.
 constexpr uint16_t kResultTag = 0xFFFF;
 enum : uint8_t { kResultString = 0, kResultBoolean = 1, kResultError = 2, kResultEmpty = 3 };
-
-// RK numbers: bit 0 divides by 100, bit 1 marks a 30-bit integer, else the
-// top 30 bits of a double.
-double DecodeRK(uint32_t rk)
-{
-    double value = (rk & 0x2) ? static_cast<double>(static_cast<int32_t>(rk) >> 2)
-                              : std::bit_cast<double>(uint64_t{rk & 0xFFFFFFFCu} << 32);
-    return (rk & 0x1) ? value / 100.0 : value;
-}
 
 bool IsErrorCode(uint8_t code)
 {

@@ -72,6 +72,7 @@ private:
     void Selection(TByteReader reader);
     void FeatHeader(TByteReader reader);
     void Hyperlink(const TBiffRecord& record);
+    void AutoFilterRecord(const TBiffRecord& record);
     void HyperlinkTooltip(const TBiffRecord& record);
     void Finish();
 

@@ -2,6 +2,7 @@
 // page setup, window, panes, selection, protection and hyperlinks.
 #include "reader/sheet_reader.h"
 
+#include "biff/autofilter_records.h"
 #include "biff/record_ids.h"
 #include "biff/record_options.h"
 #include "formats/format_list.h"
@@ -78,6 +79,11 @@ bool TSheetReader::DispatchSettings(const TBiffRecord& record)
         return true;
     case rt::HLink:
         Hyperlink(record);
+        return true;
+    case rt::AutoFilterInfo:
+    case rt::FilterMode:
+    case rt::AutoFilter:
+        AutoFilterRecord(record);
         return true;
     case rt::HLinkTooltip:
         HyperlinkTooltip(record);
@@ -444,6 +450,27 @@ void TSheetReader::Finish()
     if (!FSelectionSeen)
         return;
     FSheet.RCRange(FSelRow1 + 1, FSelCol1 + 1, FSelRow2 + 1, FSelCol2 + 1)->Select();
+}
+
+// The autofilter's records: AUTOFILTERINFO marks the filter as on, its
+// area still unknown (Row1 -1) until the filter database name is read;
+// each AUTOFILTER gives a column's criteria. FILTERMODE follows from them.
+void TSheetReader::AutoFilterRecord(const TBiffRecord& record)
+{
+    TSheetAutoFilter& filter = FSheet._AutoFilter();
+    if (record.Id == rt::AutoFilterInfo) {
+        filter.On = true;
+        filter.Row1 = -1;
+        return;
+    }
+    if (record.Id != rt::AutoFilter)
+        return;
+    TFilterColumn column;
+    if (ParseAutoFilterRecord(record.Body, !FBiff8, FSheet.Workbook()->CodePage(), column) &&
+        !filter.Find(column.Entry))
+        filter.Columns.push_back(std::move(column));
+    else
+        ++FContext.Report.Repairs;
 }
 
 } // namespace vandrilo

@@ -4,10 +4,13 @@
 #include "reader/workbook_reader.h"
 
 #include "base/wide_string.h"
+#include "biff/autofilter_records.h"
+#include "biff/names.h"
 #include "biff/record_ids.h"
 #include "biff/string_table.h"
 #include "drawing/drawing_group.h"
 #include "model/a1_reference.h"
+#include "model/autofilter.h"
 #include "model/sheet_formulas.h"
 #include "model/workbook_formulas.h"
 #include "reader/book_context.h"
@@ -85,6 +88,8 @@ private:
     void Name(TByteReader reader);
     void Window1(TByteReader reader);
     void ApplyPrintNames();
+    bool ApplyFilterDatabase(IXLSWorksheet& sheet, const TNameArea& area);
+    void DropUnplacedFilters();
     bool ReadAreas(const TNameRecord& name, std::vector<TNameArea>& areas) const;
     void FinishSelection();
     void TakeNames();
@@ -431,13 +436,18 @@ bool TGlobalsReader::ReadAreas(const TNameRecord& name, std::vector<TNameArea>& 
 void TGlobalsReader::ApplyPrintNames()
 {
     for (const TNameRecord& name : FReport.Names) {
-        if (name.BuiltIn != kPrintArea && name.BuiltIn != kPrintTitles)
+        const bool database = name.BuiltIn == xlsNameFilterDatabase;
+        if (name.BuiltIn != kPrintArea && name.BuiltIn != kPrintTitles && !database)
             continue;
-        if (name.SheetIndex < 1 || static_cast<size_t>(name.SheetIndex) > FSheets.size())
-            continue;
-        IXLSWorksheet* sheet = FSheets[static_cast<size_t>(name.SheetIndex - 1)].Sheet;
+        IXLSWorksheet* sheet =
+            name.SheetIndex >= 1 && static_cast<size_t>(name.SheetIndex) <= FSheets.size()
+                ? FSheets[static_cast<size_t>(name.SheetIndex - 1)].Sheet
+                : nullptr;
         std::vector<TNameArea> areas;
-        if (!sheet || !ReadAreas(name, areas))
+        const bool placed = sheet && ReadAreas(name, areas);
+        if (database && !(placed && ApplyFilterDatabase(*sheet, areas.front())))
+            ++FReport.NamesNotTaken;
+        if (!placed || database)
             continue;
         TXLSPageSetup& setup = *sheet->PageSetup();
         if (name.BuiltIn == kPrintArea) {
@@ -454,6 +464,29 @@ void TGlobalsReader::ApplyPrintNames()
                 setup.SetPrintTitleColumns(u"$" + ColumnLetters(a.Col1) + u":$" +
                                            ColumnLetters(a.Col2));
         }
+    }
+}
+
+// The filter database gives the area of a sheet's autofilter; false for a
+// database without AUTOFILTERINFO (another kind of filter, not kept), a
+// second one or an empty area.
+bool TGlobalsReader::ApplyFilterDatabase(IXLSWorksheet& sheet, const TNameArea& area)
+{
+    const TSheetAutoFilter& filter = sheet._AutoFilter();
+    if (!filter.On || filter.Row1 >= 0 || area.Row1 > area.Row2 || area.Col1 > area.Col2)
+        return false;
+    RestoreAutoFilter(sheet, area.Row1, area.Row2, area.Col1, area.Col2);
+    return true;
+}
+
+// Autofilters whose area no filter database named are dropped.
+void TGlobalsReader::DropUnplacedFilters()
+{
+    for (const TSheetEntry& entry : FSheets) {
+        if (!entry.Sheet || !entry.Sheet->_AutoFilter().On || entry.Sheet->_AutoFilter().Row1 >= 0)
+            continue;
+        entry.Sheet->_AutoFilter() = TSheetAutoFilter{};
+        ++FReport.Repairs;
     }
 }
 
@@ -481,6 +514,7 @@ TReadResult TGlobalsReader::ReadSheets()
             return result;
     }
     ApplyPrintNames();
+    DropUnplacedFilters();
     FinishSelection();
     return xlsOK;
 }

@@ -2,12 +2,15 @@
 // workbook stream (taken out of the compound document by the test toolkit's reader, decrypted when
 // it is encrypted) into the object model and prints what the model holds as JSON, for the
 // real-reader tests to set beside what xlrd and LibreOffice read from the same file:
-//   {"result": 1, "biff": 8, "date1904": false, "valueOnly": 0, "names": [[scope, name, text]],
+//   {"result": 1, "biff": 8, "date1904": false, "valueOnly": 0, "shapesNotTaken": 0,
+//    "names": [[scope, name, text]],
 //    "sheets": [{"name": "...", "cells": [[row, col, kind, value, numberFormat, font], ...],
 //    "formulas": [[row, col, text], ...], "comments": [[row, col, text, author, visible], ...],
 //    "pictures": [[row1, col1, row2, col2, byteCount, byteSum], ...],
 //    "links": [[firstRow, firstCol, lastRow, lastCol, address, subAddress, tip, text], ...],
-//    "charts": [[row1, col1, chartType, title, [[name, values, categories], ...]], ...]}]}
+//    "charts": [[row1, col1, chartType, title, [[name, values, categories], ...]], ...],
+//    "autofilter": null or {"range": [row1, col1, row2, col2],
+//    "filters": [[on, criteria1, operator, criteria2], ...], "hidden": [row, ...]}}]}
 // kind: "n" number, "d" date (the serial as the file holds it), "s" text,
 // "b" Boolean, "e" error code, "" blank; a formula cell's kind and value are
 // its result's; font: [name, twips, bold, italic]; a name's scope is its
@@ -25,10 +28,12 @@
 #include "drawing/picture_frame.h"
 #include "formats/format_list.h"
 #include "model/cell_heap.h"
+#include "model/row_info.h"
 #include "model/workbook_formulas.h"
 #include "reader/decryption.h"
 #include "reader/workbook_reader.h"
 #include "support/compound_reader.h"
+#include <vandrilo/autofilter.h>
 #include <vandrilo/charts.h>
 #include <vandrilo/comments.h>
 #include <vandrilo/hyperlinks.h>
@@ -173,6 +178,35 @@ std::string LinksJson(IXLSWorksheet& sheet)
     return out;
 }
 
+// The autofilter as its (0-based) area, each column's [on, criteria1,
+// operator, criteria2] and the 0-based rows of the area hidden; null
+// without one.
+std::string AutoFilterJson(IXLSWorksheet& sheet)
+{
+    TXLSAutoFilter filter = sheet.AutoFilter();
+    const auto range = filter.Range();
+    if (!range)
+        return "null";
+    std::string out = "{\"range\":[" + std::to_string(range->FirstRow()) + "," +
+                      std::to_string(range->FirstCol()) + "," + std::to_string(range->LastRow()) +
+                      "," + std::to_string(range->LastCol()) + "],\"filters\":[";
+    const TXLSFilters filters = filter.Filters();
+    for (int32_t k = 1; k <= filters.Count(); ++k) {
+        const TXLSFilter& f = *filters.Item(k);
+        out += (k > 1 ? ",[" : "[") + std::string(f.On ? "true" : "false") + "," +
+               Json(f.Criteria1) + "," + std::to_string(f.Operator) + "," + Json(f.Criteria2) + "]";
+    }
+    out += "],\"hidden\":[";
+    bool first = true;
+    for (int32_t row = range->FirstRow(); row <= range->LastRow(); ++row) {
+        if (!sheet._RowInfo().GetHidden(row))
+            continue;
+        out += (first ? "" : ",") + std::to_string(row);
+        first = false;
+    }
+    return out + "]}";
+}
+
 // Comments as (0-based) cell, text, author and whether shown.
 std::string CommentsJson(IXLSWorksheet& sheet)
 {
@@ -265,6 +299,7 @@ std::string DumpJson(TXLSWorkbook& book, int32_t result, const TReadReport& repo
                       ",\"biff\":" + std::to_string(report.Biff) +
                       ",\"date1904\":" + (book.Date1904() ? "true" : "false") +
                       ",\"valueOnly\":" + std::to_string(report.FormulasValueOnly) +
+                      ",\"shapesNotTaken\":" + std::to_string(report.ShapesNotTaken) +
                       ",\"names\":[" + NamesJson(book) + "],\"sheets\":[";
     for (int32_t k = 1; k <= book.WorkSheets().Count(); ++k) {
         IXLSWorksheet& sheet = *book.WorkSheets().Get(k);
@@ -276,7 +311,8 @@ std::string DumpJson(TXLSWorkbook& book, int32_t result, const TReadReport& repo
         });
         out += "],\"formulas\":[" + FormulasJson(sheet) + "],\"comments\":[" + CommentsJson(sheet) +
                "],\"pictures\":[" + PicturesJson(sheet) + "],\"links\":[" + LinksJson(sheet) +
-               "],\"charts\":[" + ChartsJson(book, sheet) + "]}";
+               "],\"charts\":[" + ChartsJson(book, sheet) + "],\"autofilter\":" +
+                   AutoFilterJson(sheet) + "}";
     }
     return out + "]";
 }
