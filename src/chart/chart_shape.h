@@ -10,9 +10,7 @@
 
 namespace vandrilo {
 
-// Shape type of an embedded chart ([MS-ODRAW] MSOSPT host control) and the
-// OBJ object type of a chart.
-inline constexpr uint16_t msosptHostControl = 201;
+// The OBJ object type of a chart (its shape is a host control).
 inline constexpr uint16_t xlsObjectTypeChart = 5;
 
 // What a chart asks the sheet it stands on, beyond the drawing's geometry.

@@ -6,8 +6,6 @@
 
 namespace vandrilo {
 
-// Shape type of a control the host program draws itself.
-inline constexpr uint16_t msosptHostControl = 201;
 // OBJ object type of a drop-down list.
 inline constexpr uint16_t xlsObjectTypeDropDown = 0x0014;
 

@@ -13,6 +13,9 @@ namespace vandrilo {
 // Shape types ([MS-ODRAW] MSOSPT) and the shape flags of a picture frame
 // (has an anchor, has a shape type).
 inline constexpr uint16_t msosptPictureFrame = 75;
+// Shape type of a control the host program draws itself (an embedded
+// chart, a drop-down arrow).
+inline constexpr uint16_t msosptHostControl = 201;
 inline constexpr uint32_t msoPictureFrameFlags = 0x00000A00;
 inline constexpr uint8_t msoPictureFrameVersion = 2;
 
