@@ -25,11 +25,14 @@ void* TSlabArena::Allocate(size_t bytes)
     bytes = (bytes + kAlign - 1) / kAlign * kAlign;
     FSlabs.reserve(FSlabs.size() + 1); // so that recording a slab cannot throw and lose it
     if (bytes > FSlabSize / 4) {
-        // A large piece gets memory of its own, so that it wastes no slab's rest.
+        // A large piece gets memory of its own, so that it wastes no slab's
+        // rest; an arena asked for large pieces is a large store, whose
+        // next slabs may be large too.
         void* own = AllocateLarge(bytes);
         if (!own)
             throw std::bad_alloc();
         FSlabs.push_back(own);
+        FSlabSize = std::min(2 * FSlabSize, kHugePageSize);
         return own;
     }
     if (bytes > FLeft) {
