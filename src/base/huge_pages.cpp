@@ -23,31 +23,33 @@ void* TSlabArena::Allocate(size_t bytes)
 {
     constexpr size_t kAlign = alignof(std::max_align_t);
     bytes = (bytes + kAlign - 1) / kAlign * kAlign;
-    FSlabs.reserve(FSlabs.size() + 1); // so that recording a slab cannot throw and lose it
-    if (bytes > FSlabSize / 4) {
-        // A large piece gets memory of its own, so that it wastes no slab's
-        // rest; an arena asked for large pieces is a large store, whose
-        // next slabs may be large too.
-        void* own = AllocateLarge(bytes);
-        if (!own)
-            throw std::bad_alloc();
-        FSlabs.push_back(own);
-        FSlabSize = std::min(2 * FSlabSize, kHugePageSize);
-        return own;
-    }
+    // A large piece gets memory of its own, so that it wastes no slab's
+    // rest.
+    if (bytes > FSlabSize / 4)
+        return NewSlab(bytes);
     if (bytes > FLeft) {
-        void* slab = AllocateLarge(FSlabSize);
-        if (!slab)
-            throw std::bad_alloc();
-        FSlabs.push_back(slab);
-        FNext = static_cast<char*>(slab);
         FLeft = FSlabSize;
-        FSlabSize = std::min(2 * FSlabSize, kHugePageSize);
+        FNext = NewSlab(FSlabSize);
     }
     void* piece = FNext;
     FNext += bytes;
     FLeft -= bytes;
     return piece;
+}
+
+// Memory of its own for a slab or a large piece, kept for Clear. Either
+// way the store is growing, so the next slab may be larger.
+char* TSlabArena::NewSlab(size_t bytes)
+{
+    FSlabs.push_back(nullptr); // room first: recording the memory cannot throw and lose it
+    void* memory = AllocateLarge(bytes);
+    if (!memory) {
+        FSlabs.pop_back();
+        throw std::bad_alloc();
+    }
+    FSlabs.back() = memory;
+    FSlabSize = std::min(2 * FSlabSize, kHugePageSize);
+    return static_cast<char*>(memory);
 }
 
 void TSlabArena::Clear()

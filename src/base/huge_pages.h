@@ -74,6 +74,7 @@ public:
     void Clear();
 
 private:
+    char* NewSlab(size_t bytes);
     void Swap(TSlabArena& other) noexcept
     {
         FSlabs.swap(other.FSlabs);

@@ -253,7 +253,6 @@ int32_t TXLSStringTable::TakeFreeSlot()
     }
     const int32_t index = ++FSCount;
     if (static_cast<size_t>(index / TXLSIncrementArray::kSlotCount) >= FSArray.size()) {
-        FSArray.reserve(FSArray.size() + 1);
         FSArray.push_back(new (FSlotBlocks.Allocate(sizeof(TXLSIncrementArray)))
                               TXLSIncrementArray);
     }

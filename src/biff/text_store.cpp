@@ -14,7 +14,6 @@ uint32_t TXLSTextStore::Add(std::u16string_view text)
         // 65,536 chunks of 64 Ki units fill the 32-bit positions.
         if (FChunks.size() == kChunkUnits)
             throw EXLSError("Too much text in the workbook");
-        FChunks.reserve(FChunks.size() + 1);
         FChunks.push_back(
             static_cast<char16_t*>(FArena.Allocate(size_t{kChunkUnits} * sizeof(char16_t))));
         FFree = kChunkUnits;

@@ -164,35 +164,38 @@ private:
         }
     }
 
-    // A cell: BIFF5's row word and column byte as BIFF8's row and column
-    // words. A relative row of a tRefN is a 14-bit offset, widened with
-    // its sign; a relative column is a signed byte in both forms.
-    static void CellWords(std::vector<uint8_t>& out, uint16_t rowWord, uint8_t col, bool offsets)
+    // A cell: BIFF5's row word and column byte as BIFF8's row word and
+    // column word. A relative row of a tRefN is a 14-bit offset, widened
+    // with its sign; a relative column is a signed byte in both forms.
+    static uint16_t RowWord(uint16_t rowWord, bool offsets)
     {
         uint16_t row = rowWord & kBiff5RowMask;
         if (offsets && (rowWord & ptg::RowRelative) && (row & 0x2000))
             row |= static_cast<uint16_t>(~kBiff5RowMask);
-        Word(out, row);
-        Word(out, static_cast<uint16_t>(col | (rowWord & kBiff5RelativeBits)));
+        return row;
+    }
+    static uint16_t ColumnWord(uint16_t rowWord, uint8_t col)
+    {
+        return static_cast<uint16_t>(col | (rowWord & kBiff5RelativeBits));
     }
 
     void Cell(bool offsets)
     {
         const uint16_t rowWord = FIn.Word();
-        CellWords(FTokens, rowWord, FIn.Byte(), offsets);
+        Word(FTokens, RowWord(rowWord, offsets));
+        Word(FTokens, ColumnWord(rowWord, FIn.Byte()));
     }
 
-    // An area: BIFF5 gives both row words, then both column bytes.
+    // An area: BIFF5 gives both row words, then both column bytes; BIFF8
+    // both rows, then both column words.
     static void Area(std::vector<uint8_t>& out, TByteReader& in, bool offsets)
     {
         const uint16_t first = in.Word(), last = in.Word();
         const uint8_t firstCol = in.Byte(), lastCol = in.Byte();
-        std::vector<uint8_t> firstCell, lastCell;
-        CellWords(firstCell, first, firstCol, offsets);
-        CellWords(lastCell, last, lastCol, offsets);
-        // BIFF8 areas: first row, last row, first column, last column.
-        out.insert(out.end(), {firstCell[0], firstCell[1], lastCell[0], lastCell[1], firstCell[2],
-                               firstCell[3], lastCell[2], lastCell[3]});
+        Word(out, RowWord(first, offsets));
+        Word(out, RowWord(last, offsets));
+        Word(out, ColumnWord(first, firstCol));
+        Word(out, ColumnWord(last, lastCol));
     }
 
     // The sheets of a 3-D reference: a negative extern sheet index names
